@@ -21,6 +21,15 @@
 #define OMRIN_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
+/// Has the compiler check the arguments of a printf-style operation. Positions count from 1, `this` included.
+#if defined(__clang__)
+#define OMRIN_PRINTF(format_at, arguments_at) __attribute__((format(printf, format_at, arguments_at)))
+#elif defined(__GNUC__)
+#define OMRIN_PRINTF(format_at, arguments_at) __attribute__((format(gnu_printf, format_at, arguments_at)))
+#else
+#define OMRIN_PRINTF(format_at, arguments_at)
+#endif
+
 /// Everything the library offers.
 namespace omrin {
 
