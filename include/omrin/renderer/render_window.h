@@ -14,9 +14,9 @@ struct HWND__;
 
 namespace omrin {
 
-using WindowHandle = HWND__*;        ///< The same type as Windows' `HWND`.
-using DeviceContextHandle = HDC__*;  ///< The same type as Windows' `HDC`.
-using GlContextHandle = HGLRC__*;    ///< The same type as Windows' `HGLRC`.
+using WindowHandle = HWND__*;       ///< The same type as Windows' `HWND`.
+using DeviceContextHandle = HDC__*; ///< The same type as Windows' `HDC`.
+using GlContextHandle = HGLRC__*;   ///< The same type as Windows' `HGLRC`.
 
 /// What kind of context RenderWindow::create() makes.
 struct RenderWindow_ExtraData {
@@ -55,8 +55,9 @@ public:
     /// \param share_with A window whose GL objects this one shares, or null. Needs OpenGL 3.
     /// \param params     Null stands for the defaults.
     /// \return False for a bad handle, or when the driver has no fitting format or context.
-    virtual bool create(void* reserved, WindowHandle* window, int width, int height, const char* msaa = nullptr,
-                        RenderWindow* share_with = nullptr, RenderWindow_ExtraData* params = nullptr) = 0;
+    virtual bool create(void* reserved, WindowHandle* window, int width, int height,
+                        const char* msaa = nullptr, RenderWindow* share_with = nullptr,
+                        RenderWindow_ExtraData* params = nullptr) = 0;
 
     /// Releases the context and leaves none current on this thread. False when there was none.
     virtual bool destroy() = 0;

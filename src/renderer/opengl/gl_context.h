@@ -46,7 +46,8 @@ public:
     bool can_create_versioned() const;
 
     /// Replaces the current context with one of this version. False leaves no context.
-    bool create_versioned(GlVersion version, const RenderWindow_ExtraData& params, GlContextHandle share_with);
+    bool create_versioned(GlVersion version, const RenderWindow_ExtraData& params,
+                          GlContextHandle share_with);
 
     /// Releases the context and the surface. False when there was no surface.
     bool close();
