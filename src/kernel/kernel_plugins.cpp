@@ -1,0 +1,120 @@
+// The kernel's handling of plug-ins in general, and its search path.
+#include <omrin/kernel/kernel.h>
+
+#include "core/text.h"
+#include "kernel/kernel_data.h"
+
+#include <omrin/core/log.h>
+#include <omrin/core/plugin_mgr.h>
+
+#include <algorithm>
+
+namespace omrin {
+namespace {
+
+Plugin* load_from_first_of(const std::vector<std::string>& directories, const char* filename, bool force) {
+    PluginMgr* plugins = PluginMgr::get();
+    for (const std::string& directory : directories) {
+        plugins->set_current_plugin_dir(directory.c_str());
+        const int id = plugins->load_plugin((directory + filename).c_str(), force);
+        if (id > 0) return plugins->get_plugin(id);
+    }
+    return nullptr;
+}
+
+Plugin* load_directly(const char* filename, bool force) {
+    Plugin* plugin = PluginMgr::get()->get_plugin(PluginMgr::get()->load_plugin(filename, force));
+    if (!plugin) LogMgr::get().tracef_debug("omrin::Kernel - Plugin (%s) not loaded.", filename);
+    return plugin;
+}
+
+bool call_on_every_plugin(bool (Plugin::*step)()) {
+    for (size_t i = 0; Plugin* plugin = PluginMgr::get()->get_plugin_by_index(i); ++i) (plugin->*step)();
+    return true;
+}
+
+} // namespace
+
+bool Kernel::insert_core_plugin(Plugin* plugin) {
+    if (!plugin) return false;
+    plugin->set_core_plugin_state(true);
+    PluginMgr::get()->insert_plugin(plugin);
+    LogMgr::get().tracef_debug("Core plugin (%s::%d) loaded ok.", plugin->get_name(), plugin->get_id());
+    LogMgr::get().tracef_debug("%s: %s. By %s", plugin->get_name(), plugin->get_description(),
+                               plugin->get_author());
+    return true;
+}
+
+Plugin* Kernel::load_plugin(const char* filename, bool force, bool use_search_path) {
+    if (!filename) return nullptr;
+    Plugin* plugin = use_search_path ? load_from_first_of(data_->plugin_search_path, filename, force)
+                                     : load_directly(filename, force);
+    if (!plugin) return nullptr;
+    plugin->set_core_plugin_state(false);
+    LogMgr::get().tracef("%s: %s. By %s", plugin->get_name(), plugin->get_description(),
+                         plugin->get_author());
+    return plugin;
+}
+
+Plugin* Kernel::get_plugin(int id) const {
+    return PluginMgr::get()->get_plugin(id);
+}
+
+int Kernel::unload_plugin(int id) {
+    return PluginMgr::get()->unload_plugin(id);
+}
+
+int Kernel::unload_plugin(Plugin* plugin) {
+    return plugin ? unload_plugin(plugin->get_id()) : 0;
+}
+
+bool Kernel::initialize_all_plugins() {
+    return call_on_every_plugin(&Plugin::initialize);
+}
+
+bool Kernel::start_all_plugins() {
+    return call_on_every_plugin(&Plugin::start);
+}
+
+bool Kernel::stop_all_plugins() {
+    return call_on_every_plugin(&Plugin::stop);
+}
+
+bool Kernel::terminate_all_plugins() {
+    return call_on_every_plugin(&Plugin::terminate);
+}
+
+bool Kernel::unload_all_plugins() {
+    PluginMgr::get()->unload_all_plugins();
+    return true;
+}
+
+bool Kernel::plugin_search_path_add_dir(const char* directory) {
+    if (!directory) return false;
+    data_->plugin_search_path.emplace_back(directory);
+    return true;
+}
+
+bool Kernel::plugin_search_path_remove_dir(const char* directory) {
+    if (!directory) return false;
+    std::vector<std::string>& path = data_->plugin_search_path;
+    const auto entry = std::find(path.begin(), path.end(), directory);
+    if (entry == path.end()) return false;
+    path.erase(entry);
+    return true;
+}
+
+bool Kernel::plugin_search_path_clear() {
+    data_->plugin_search_path.clear();
+    return true;
+}
+
+bool Kernel::plugin_search_path_get(char* buffer, size_t size) const {
+    if (!buffer || size == 0) return false;
+    std::string joined;
+    for (const std::string& directory : data_->plugin_search_path) joined += directory + ";";
+    copy_text(buffer, size, joined.c_str());
+    return true;
+}
+
+} // namespace omrin
