@@ -38,9 +38,9 @@ protected:
 private:
     bool _build_terrain();
     bool init_terrain_buffer(Texture* texture);
-    float elevation(u32 x, u32 z) const;
+    float elevation(float x, float z) const;
 
-    int segments_ = 0;
+    u32 segments_ = 0;
     float height_scale_ = 0;
     float half_size_ = 0;
     float floor_ = 0;

@@ -6,6 +6,8 @@
 
 namespace omrin {
 
+class ShapeWriter;
+
 /// A box centred on the origin, at first 2 long and 2 segments each way. No two triangles share a vertex,
 /// and each side shows the whole texture.
 class OMRIN_API MeshBox : public ProceduralMesh {
@@ -20,10 +22,10 @@ public:
 
 private:
     bool _build_box();
-    void _build_vertices_list();
+    void _build_vertices_list(ShapeWriter& writer) const;
 
     float size_[3] = {2, 2, 2};
-    int segments_[3] = {2, 2, 2};
+    u32 segments_[3] = {2, 2, 2};
 };
 
 /// A tube without caps around the Z axis, at first of radius 5 and height 10 in 20 by 20 cells, with quad
@@ -132,9 +134,10 @@ protected:
 private:
     bool _build_pqtorus();
     vec3 knot_point(u32 step) const;
+    vec3 tube_offset(u32 step, float angle) const;
 
-    int knot_segments_ = 256;
-    int tube_segments_ = 16;
+    u32 knot_segments_ = 256;
+    u32 tube_segments_ = 16;
     float knot_scale_;
     float tube_radius_ = 0.2F;
     float ripple_frequency_ = 12;
