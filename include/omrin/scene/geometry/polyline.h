@@ -101,8 +101,8 @@ public:
     using Object::set_vertices_color;
     void set_vertices_color(const vec4& color, Node* node = nullptr) override;
     void set_tessellation_state(bool on, Node* node = nullptr) override;
-    size_t get_num_vertices(Node* node = nullptr) override;
-    int get_renderer_id() override;
+    size_t get_num_vertices(Node* node = nullptr) const override;
+    int get_renderer_id() const override;
 
     void render_geometry(Renderer* renderer) override;
     void render_geometry_prepare(Renderer* renderer) override;
@@ -115,6 +115,9 @@ protected:
     void _render(Renderer* renderer) override;
 
 private:
+    bool set_member(size_t index, vec4 Vertex::*member, const vec4& value);
+    void set_line_members(size_t line, vec4 Vertex::*member, const vec4& a, const vec4& b);
+
     PolylineData* store_ = nullptr;
     std::vector<Vertex> user_lines_;
 };

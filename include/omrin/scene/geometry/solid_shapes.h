@@ -139,10 +139,10 @@ private:
     u32 knot_segments_ = 256;
     u32 tube_segments_ = 16;
     float knot_scale_;
-    float tube_radius_ = 0.2F;
+    float tube_radius_ = 0.2f;
     float ripple_frequency_ = 12;
     float ripple_phase_ = 6;
-    float ripple_amplitude_ = 0.5F;
+    float ripple_amplitude_ = 0.5f;
     float u_repeat_ = 4;
     float v_repeat_ = 64;
     float p_ = 2;

@@ -86,12 +86,12 @@ public:
     ///@}
 
     /// The pool size; children never count.
-    size_t get_num_vertices(Node* node = nullptr) override;
+    size_t get_num_vertices(Node* node = nullptr) const override;
 
     /// Null with separate arrays; see `get_pool_ptr` on writing through it.
     Vertex* get_vertex(size_t index) override;
-    Vertex get_vertex_v2(size_t index) override;
-    int get_renderer_id() override;
+    Vertex get_vertex_v2(size_t index) const override;
+    int get_renderer_id() const override;
 
     void render_geometry(Renderer* renderer) override;
     void render_geometry_prepare(Renderer* renderer) override;
