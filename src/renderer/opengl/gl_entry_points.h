@@ -79,7 +79,7 @@
     X(glShaderSource, PFNGLSHADERSOURCEPROC)                                                                 \
     X(glCompileShader, PFNGLCOMPILESHADERPROC)                                                               \
     X(glGetShaderiv, PFNGLGETSHADERIVPROC)                                                                   \
-    X(glClientActiveTexture, PFNGLCLIENTACTIVETEXTUREPROC)                                                   \
+    X(glClientActiveTexture, PFNGLCLIENTACTIVETEXTUREARBPROC)                                                \
     X(glActiveTexture, PFNGLACTIVETEXTUREPROC)                                                               \
     X(glDrawRangeElements, PFNGLDRAWRANGEELEMENTSPROC)                                                       \
     X(glSampleCoverage, PFNGLSAMPLECOVERAGEPROC)                                                             \
