@@ -96,7 +96,8 @@ public:
     void set_lookat(const vec4& target);
 
     /// Position, look-at, then up: so this look-at still uses the up vector set before the call.
-    void set_view_params(const vec4& position, const vec4& lookat, const vec4& up, bool view_right_handed = true);
+    void set_view_params(const vec4& position, const vec4& lookat, const vec4& up,
+                         bool view_right_handed = true);
 
     /// Looks along `direction`, unless it is zero. The camera stays upright on the fixed yaw axis;
     /// without one, or when looking straight along it, it turns by the shortest arc.
@@ -154,7 +155,8 @@ public:
     ///@}
 
     /// \name Matrices
-    /// The getters rebuild what is out of date. The `update` operations do only that, and say whether they had to.
+    /// The getters rebuild what is out of date. The `update` operations do only that, and say whether they
+    /// had to.
     ///@{
     bool update_projection_matrix();
     const mat4& get_projection_matrix() const;

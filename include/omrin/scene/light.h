@@ -66,8 +66,9 @@ public:
 
     /// \name Uniform names
     /// bind() appends an underscore and the index: by default light 0 feeds `omrin_light_position_0`,
-    /// `omrin_light_radius_0` (a float; the others are vec4), `omrin_light_ambient_0`, `omrin_light_diffuse_0`
-    /// and `omrin_light_specular_0`. Null switches a uniform off, as does a full name of over 127 characters.
+    /// `omrin_light_radius_0` (a float; the others are vec4), `omrin_light_ambient_0`,
+    /// `omrin_light_diffuse_0` and `omrin_light_specular_0`. Null switches a uniform off, as does a full name
+    /// of over 127 characters.
     ///@{
     void set_position_uniform_name(const char* name);
     void set_radius_uniform_name(const char* name);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <omrin/core/base.h>
-#include <omrin/scene/geometry/mesh_data.h>
+#include <omrin/scene/geometry/mesh_params.h>
 #include <omrin/scene/object.h>
 
 namespace omrin {

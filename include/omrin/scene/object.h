@@ -207,14 +207,15 @@ public:
 
     /// The grid lies in the XZ plane around the origin: grey divisions, and a yellow frame with its two
     /// centre lines. By default it is 10 by 10 in size and in divisions, and shows both. Returns true.
-    bool set_grid_params(float size_x, float size_z, int div_x, int div_z, bool division_lines, bool frame_lines);
+    bool set_grid_params(float size_x, float size_z, int div_x, int div_z, bool division_lines,
+                         bool frame_lines);
 
     /// Draws this object's grid, keeping the current program. A setter.
     void display_grid(Renderer* renderer, Node* node = nullptr);
 
     /// Draws a grid under whatever matrices are loaded.
-    void render_grid(Renderer* renderer, float size_x, float size_z, int div_x, int div_z, bool division_lines,
-                     bool frame_lines);
+    void render_grid(Renderer* renderer, float size_x, float size_z, int div_x, int div_z,
+                     bool division_lines, bool frame_lines);
 
     void set_display_tripod_state(bool on, Node* node = nullptr);
     bool get_display_tripod_state() const;

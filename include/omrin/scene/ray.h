@@ -26,21 +26,22 @@ struct OMRIN_API Ray {
 
 /// What a ray met.
 struct OMRIN_API RayObjectIntersection {
-    Ray ray;                        ///< For the caller's use; casting neither reads nor writes it.
-    Object* object = nullptr;       ///< The mesh hit. A miss leaves it alone.
-    vec4 point;                     ///< Where, in world coordinates. A miss leaves it alone.
-    float distance = 0;             ///< Along the ray; 1e13 when the faces were tested and none was hit.
-    size_t face_index = 0;          ///< The face hit; for raw indices, the triangle's number in the list or strip.
-    bool stop_at_first_hit = false; ///< Set by the caller: take the first face hit, in face order, not the nearest.
-    bool hit = false;               ///< Whether the last cast hit.
+    Ray ray;                  ///< For the caller's use; casting neither reads nor writes it.
+    Object* object = nullptr; ///< The mesh hit. A miss leaves it alone.
+    vec4 point;               ///< Where, in world coordinates. A miss leaves it alone.
+    float distance = 0;       ///< Along the ray; 1e13 when the faces were tested and none was hit.
+    size_t face_index = 0;    ///< The face hit; for raw indices, the triangle's number in the list or strip.
+    bool stop_at_first_hit =
+        false;        ///< Set by the caller: take the first face hit, in face order, not the nearest.
+    bool hit = false; ///< Whether the last cast hit.
 };
 
 /// The picking operations. It has no state, so they may be called with or without an instance.
 class OMRIN_API RayCaster {
 public:
     /// \name From the world to the window
-    /// `out` gets x and y in pixels, with y growing **upwards**, and the depth (0 to 1) in z; w is left alone.
-    /// False for a null pointer, and for a point in the plane of the eye, which has no image.
+    /// `out` gets x and y in pixels, with y growing **upwards**, and the depth (0 to 1) in z; w is left
+    /// alone. False for a null pointer, and for a point in the plane of the eye, which has no image.
     ///@{
     static bool project_object_position_into_viewport(const Camera* camera, const Object* object, vec4& out);
     static bool project_object_position_into_viewport_v2(const mat4& projection, const mat4& view,
@@ -68,7 +69,8 @@ public:
     static bool cast_ray_object_v2(const Ray& ray, Object* object, RayObjectIntersection& result,
                                    bool sphere_pretest);
     static bool _cast_ray_mesh(const Ray& ray, Mesh* mesh, RayObjectIntersection& result);
-    static bool _cast_ray_mesh_v2(const Ray& ray, Mesh* mesh, RayObjectIntersection& result, bool sphere_pretest);
+    static bool _cast_ray_mesh_v2(const Ray& ray, Mesh* mesh, RayObjectIntersection& result,
+                                  bool sphere_pretest);
     ///@}
 };
 
