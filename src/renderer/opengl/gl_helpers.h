@@ -3,6 +3,8 @@
 
 #include "renderer/opengl/gl.h"
 
+#include <omrin/core/base.h>
+
 #include <array>
 
 namespace omrin {
@@ -32,10 +34,23 @@ inline int row_alignment_for_width(int width) {
     return alignment;
 }
 
+/// The OpenGL constant for one of the library's codes, from a table indexed by the code. Any number may come.
+template <size_t Size>
+constexpr GLenum look_up(const GLenum (&table)[Size], i64 code, GLenum otherwise) {
+    return code >= 0 && code < static_cast<i64>(Size) ? table[code] : otherwise;
+}
+
 /// Hands a result to a caller who may not want it.
 template <class Value>
 void store_if_wanted(Value* output, Value value) {
     if (output) *output = value;
+}
+
+inline void store_if_wanted(const std::array<int, 4>& values, int* x, int* y, int* z, int* w) {
+    store_if_wanted(x, values[0]);
+    store_if_wanted(y, values[1]);
+    store_if_wanted(z, values[2]);
+    store_if_wanted(w, values[3]);
 }
 
 } // namespace omrin

@@ -432,7 +432,11 @@ public:
 
 private:
     void describe_driver(RenderWindow& window);
-    int get_vendor_integer(const char* extension, GLenum name) const;
+
+    // Unlike the bare OpenGL queries, these give zeros when the renderer is not ready.
+    std::array<int, 4> query_integers(GLenum name) const;
+    int query_vendor_integer(const char* extension, GLenum name) const;
+    bool query_per_axis(GLenum name, int* x, int* y, int* z) const;
 
     GLFunctionTable gl_;
     RendererOpenGLStateCache state_cache_;
