@@ -3,6 +3,7 @@
 
 #include "core/text.h"
 #include "kernel/kernel_data.h"
+#include "renderer/opengl/renderer_opengl.h"
 
 #include <omrin/core/log.h>
 #include <omrin/core/plugin_mgr.h>
@@ -43,6 +44,18 @@ bool Kernel::insert_core_plugin(Plugin* plugin) {
     LogMgr::get().tracef_debug("%s: %s. By %s", plugin->get_name(), plugin->get_description(),
                                plugin->get_author());
     return true;
+}
+
+Renderer* Kernel::load_core_opengl_renderer_plugin(bool create) {
+    if (create) {
+        auto* renderer = new RendererOpenGL();
+        insert_core_plugin(renderer);
+        return renderer;
+    }
+    for (size_t i = 0; Plugin* plugin = PluginMgr::get()->get_plugin_by_type(PLUGIN_TYPE_RENDERER, i); ++i) {
+        if (plugin->get_core_plugin_state()) return dynamic_cast<Renderer*>(plugin);
+    }
+    return nullptr;
 }
 
 Plugin* Kernel::load_plugin(const char* filename, bool force, bool use_search_path) {

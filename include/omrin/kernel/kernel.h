@@ -69,6 +69,10 @@ public:
     /// neither initialized nor started. False for null.
     bool insert_core_plugin(Plugin* plugin);
 
+    /// With `create`, makes a new OpenGL renderer and inserts it as a core plug-in, neither initialized nor
+    /// started. Without, finds the first core renderer, or null. The renderer is the plug-in manager's.
+    Renderer* load_core_opengl_renderer_plugin(bool create);
+
     /// Loads a plug-in library. The plug-in is the manager's, neither initialized nor started; null on
     /// failure.
     ///

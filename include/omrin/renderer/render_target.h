@@ -45,7 +45,7 @@ public:
     /// Several colour textures, all drawn into at once, and a depth texture.
     virtual bool create_mrt(int width, int height, PIXEL_FORMAT format, int num_color_textures, bool reserved,
                             bool linear_filtering, bool clamp_to_edge, int samples) = 0;
-    /// As `create`, with rectangle textures. These neither repeat nor multisample.
+    /// As `create`, with rectangle textures. These never repeat, and asking for samples fails.
     virtual bool create_rect(int width, int height, PIXEL_FORMAT format, bool reserved, bool linear_filtering,
                              bool clamp_to_edge, int samples) = 0;
     /// As `create_mrt`, with rectangle textures.

@@ -32,7 +32,7 @@ struct RendererData;
 /// used from the thread whose context is current; nothing here takes a lock.
 ///
 /// An operation *refuses* (gives false, 0, null or -1, or does nothing) when it is given a null record, when
-/// the renderer is not started, when none of its windows has a current context, and when the driver lacks
+/// the renderer is not started, when the calling thread has no current context, and when the driver lacks
 /// what it needs. Errors that the driver raises are not examined: ask `check_gl_error`.
 ///
 /// A `u32` that stands for an object is the GPU's name for it, 0 meaning none. The order of the virtual
@@ -115,14 +115,14 @@ public:
     /// A null callback sends the driver's messages to the log. Most drivers speak only on a debug context.
     virtual bool set_debug_message_callback(RendererDebugCallback callback, void* user_param) = 0;
     /// The oldest pending OpenGL error, or 0. With `report`, takes all pending errors and logs one line for
-    /// them, or one saying that there were none, under `label` (which may be null).
+    /// them, or one saying that there were none, under `label` (which may be null). Works before `start`.
     virtual int check_gl_error(bool report, const char* label) = 0;
     /// The constant's name, such as "GL_INVALID_ENUM", or "GL_UNKNOWN_ERROR".
     virtual const char* get_gl_error_string(int error) const = 0;
     ///@}
 
     /// \name The driver's identity
-    /// The texts belong to the driver. Output pointers may be null.
+    /// These need a context but no `start`. The texts belong to the driver. Output pointers may be null.
     ///@{
     virtual const char* get_gl_renderer() const = 0;
     virtual const char* get_gl_vendor() const = 0;

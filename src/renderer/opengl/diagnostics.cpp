@@ -120,13 +120,10 @@ const char* RendererOpenGL::get_gl_version() const {
 }
 
 bool RendererOpenGL::get_gl_version_numbers(int* major, int* minor) const {
-    const char* version = get_gl_version();
-    if (!version) return false;
-
-    // The text opens with "major.minor"; the numbers can be asked for only from 3.0 on.
-    const bool has_numbers = version[0] >= '3';
-    store_if_wanted(major, has_numbers ? get_gl_integer(GL_MAJOR_VERSION) : version[0] - '0');
-    store_if_wanted(minor, has_numbers ? get_gl_integer(GL_MINOR_VERSION) : version[2] - '0');
+    const GlVersion version = current_gl_version();
+    if (version.major == 0) return false;
+    store_if_wanted(major, version.major);
+    store_if_wanted(minor, version.minor);
     return true;
 }
 

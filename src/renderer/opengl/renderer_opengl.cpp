@@ -16,9 +16,9 @@ namespace {
 
 // Profiles came with 3.2, and not every driver names the compatibility profile in its version text. Before
 // that, only 3.1 may lack the fixed pipeline.
-bool is_core_profile(int major, int minor, const char* version) {
-    if (major < 3 || (major == 3 && minor == 0)) return false;
-    if (major == 3 && minor == 1) return std::strstr(version, "ompatibility") == nullptr;
+bool is_core_profile(GlVersion version, const char* version_text) {
+    if (!version.at_least(3, 1)) return false;
+    if (!version.has_profiles()) return std::strstr(version_text, "ompatibility") == nullptr;
     return (get_gl_integer(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
 }
 
@@ -56,7 +56,7 @@ bool RendererOpenGL::start() {
     Plugin::start();
     update_thread();
     gl_.load(log_gl_functions_);
-    gl_.core_profile = is_core_profile(gl_version_major_, gl_version_minor_, get_gl_version());
+    gl_.core_profile = is_core_profile({gl_version_major_, gl_version_minor_}, get_gl_version());
     if (RenderWindow* window = get_current_render_window()) describe_driver(*window);
     return reset_render_states();
 }
