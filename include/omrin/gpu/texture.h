@@ -67,19 +67,19 @@ public:
 
     /// Binds the texture, then sends its pixels if they are dirty. False, with nothing sent, when the texture
     /// is not on the GPU or there is no such unit.
-    virtual bool bind(Renderer* renderer, size_t unit);
+    virtual bool bind(Renderer* renderer, int unit);
 
     /// Leaves the unit with no texture of any type.
-    virtual bool unbind(Renderer* renderer, size_t unit);
+    virtual bool unbind(Renderer* renderer, int unit);
 
     /// The same as bind().
-    virtual bool activate(Renderer* renderer, size_t unit);
+    virtual bool activate(Renderer* renderer, int unit);
 
     /// \name Image units
     /// For shader image load and store; see Renderer::texture_image_bind() for the formats.
     ///@{
-    virtual bool image_bind(Renderer* renderer, size_t unit, DATA_ACCESS_TYPE access);
-    virtual bool image_unbind(Renderer* renderer, size_t unit);
+    virtual bool image_bind(Renderer* renderer, int unit, DATA_ACCESS_TYPE access);
+    virtual bool image_unbind(Renderer* renderer, int unit);
     ///@}
 
     /// \name Sampler state
@@ -125,6 +125,7 @@ public:
     ///@}
 
     /// \name As in TextureData
+    /// get_type() hides the node's: ask `Node::get_type()` for that.
     ///@{
     TEXTURE_TYPE get_type() const;
     size_t get_width() const;
@@ -150,8 +151,8 @@ public:
     /// \name The record and its images
     /// Null when there is none. Edits made through them do not mark the pixels dirty.
     ///@{
-    TextureData* get_data_ptr() const;
-    Image* get_image_ptr() const;
+    TextureData* get_data_ptr() const { return data_; }
+    Image* get_image_ptr() const { return data_; }
     Image* get_cubemap_image_ptr(CUBEMAP_FACE face) const;
     ///@}
 
@@ -175,8 +176,8 @@ public:
     /// \name Video stream
     /// A pointer of the host's that the library only keeps.
     ///@{
-    void set_video_stream_data(void* stream);
-    void* get_video_stream_data() const;
+    void set_video_stream_data(void* stream) { video_stream_ = stream; }
+    void* get_video_stream_data() const { return video_stream_; }
     ///@}
 
 protected:

@@ -41,13 +41,13 @@ public:
     /// Image::cleanup() on the base image and on the six faces.
     bool cleanup();
 
-    TEXTURE_TYPE get_type() const;
-    size_t get_width() const;
-    size_t get_height() const;
-    size_t get_depth() const;
+    TEXTURE_TYPE get_type() const { return type; }
+    size_t get_width() const { return width; }
+    size_t get_height() const { return height; }
+    size_t get_depth() const { return depth; }
 
     /// The width of the first face.
-    size_t get_cubemap_size() const;
+    size_t get_cubemap_size() const { return faces[0].image.width; }
 
     /// For a cube map, the format of the first face.
     PIXEL_FORMAT get_pixel_format() const;
@@ -56,10 +56,10 @@ public:
     /// get_pixmap_ptr() gives the 8-bit or the float buffer, whichever the format calls for.
     ///@{
     void* get_pixmap_ptr() const;
-    u8* get_pixmap_u8_ptr() const;
-    float* get_pixmap_f32_ptr() const;
-    void set_pixmap_u8_ptr(u8* pixels);
-    void set_pixmap_f32_ptr(float* pixels);
+    u8* get_pixmap_u8_ptr() const { return get_u8_ptr(); }
+    float* get_pixmap_f32_ptr() const { return get_f32_ptr(); }
+    void set_pixmap_u8_ptr(u8* pixels) { set_u8_ptr(pixels); }
+    void set_pixmap_f32_ptr(float* pixels) { set_f32_ptr(pixels); }
     ///@}
 
     /// As Image::update_pixel_format(). A cube map converts its faces, and gives true whatever they say.
@@ -72,28 +72,28 @@ public:
     /// Used at the next upload. A `max_level` of -1 stands for every level.
     ///@{
     void set_mipmap_levels(int base_level, int max_level);
-    int get_mipmap_base_level() const;
-    int get_mipmap_max_level() const;
+    int get_mipmap_base_level() const { return mipmap_base_level; }
+    int get_mipmap_max_level() const { return mipmap_max_level; }
     ///@}
 
     /// \name Compression
     /// Whether the driver compresses an 8-bit 2D texture at upload, and whether it should prefer S3TC.
     ///@{
-    void set_gpu_compression_state(bool state);
-    bool get_gpu_compression_state() const;
-    void set_s3tc_compression_state(bool state);
-    bool get_s3tc_compression_state() const;
+    void set_gpu_compression_state(bool state) { gpu_compression = state; }
+    bool get_gpu_compression_state() const { return gpu_compression; }
+    void set_s3tc_compression_state(bool state) { s3tc_compression = state; }
+    bool get_s3tc_compression_state() const { return s3tc_compression; }
     ///@}
 
     /// \name Size on the GPU
     /// In bytes over all levels, as last measured by the renderer. The second is 0 without compression.
     ///@{
-    size_t get_gpu_memory_size() const;
-    size_t get_gpu_memory_size_compressed() const;
+    size_t get_gpu_memory_size() const { return gpu_memory_size; }
+    size_t get_gpu_memory_size_compressed() const { return gpu_memory_size_compressed; }
     ///@}
 
-    void set_loaded_in_gpu_memory_state(bool state);
-    bool is_loaded_in_gpu_memory() const;
+    void set_loaded_in_gpu_memory_state(bool state) { loaded_in_gpu_memory = state; }
+    bool is_loaded_in_gpu_memory() const { return loaded_in_gpu_memory; }
 
     /// Stores the id and clears `dirty`. Always true.
     bool set_opengl_texture_id(u32 id);

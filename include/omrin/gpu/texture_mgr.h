@@ -95,7 +95,7 @@ public:
     ///@}
 
     /// As Texture::upload(), on the given texture unit.
-    bool upload_to_renderer(Renderer* renderer, Texture* texture, size_t unit);
+    bool upload_to_renderer(Renderer* renderer, Texture* texture, int unit);
 
     /// Overwrites the GPU image of an uploaded 2D texture with a file's picture, from texel (0, 0) on. The
     /// CPU pixels keep the old picture, converted to `format`. False when the new one is wider or higher.
