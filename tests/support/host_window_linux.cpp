@@ -15,3 +15,9 @@ void* gl_function(const char* name) {
 }
 
 } // namespace omrin::test
+
+// llvmpipe loses its upload buffer when a core context is destroyed right after a multisample resolve.
+// Nothing of ours is allocated inside the driver, so this hides no leak of the library's.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\n";
+}
