@@ -33,11 +33,12 @@ public:
     bool set_state(const char* keywords, bool value);
 
     /// \name Allocation
-    /// 1 on success, else 0. `data` may be null. A buffer that is already allocated stays as it is, which counts
-    /// as success. Uniform, storage and texture buffers get at least the GPU's offset alignment. The uniform
-    /// forms take the size from a block of a linked program, and `data` must hold that much.
+    /// 1 on success, else 0. `data` may be null. A buffer that is already allocated stays as it is, which
+    /// counts as success. Uniform, storage and texture buffers get at least the GPU's offset alignment. The
+    /// uniform forms take the size from a block of a linked program, and `data` must hold that much.
     ///@{
-    int alloc(Renderer* renderer, GPU_BUFFER_TYPE type, BUFFER_OBJECT_USAGE usage, u32 size, const void* data);
+    int alloc(Renderer* renderer, GPU_BUFFER_TYPE type, BUFFER_OBJECT_USAGE usage, u32 size,
+              const void* data);
     int alloc_uniform_buffer(Renderer* renderer, BUFFER_OBJECT_USAGE usage, GpuProgramData* program,
                              const char* block_name, const void* data);
     int alloc_uniform_buffer_v2(Renderer* renderer, BUFFER_OBJECT_USAGE usage, GpuProgramData* program,
@@ -80,8 +81,8 @@ public:
     void unmap(Renderer* renderer);
 
     /// \name Values in mapped memory
-    /// The offset counts from the start of the mapping and needs no alignment; the renderer is not used. False
-    /// when the buffer is not mapped or the value does not fit. The getters skip null results, except
+    /// The offset counts from the start of the mapping and needs no alignment; the renderer is not used.
+    /// False when the buffer is not mapped or the value does not fit. The getters skip null results, except
     /// get_value_1ui and get_value_4x4f, which refuse them. Matrices are column-major.
     ///@{
     bool set_value_1ui(Renderer* renderer, u64 offset, u32 value);

@@ -50,10 +50,10 @@ public:
     bool map_coherent = false;
     ///@}
 
-    bool bound = false;      ///< Set by the bind operations, cleared by unbind.
-    i32 renderer_id = 0;     ///< Plug-in id of the renderer that allocated the buffer.
-    void* mapped = nullptr;  ///< The mapped memory; null while the buffer is not mapped.
-    size_t mapped_size = 0;  ///< Bytes at `mapped`. A renderer sets the two together.
+    bool bound = false;     ///< Set by the bind operations, cleared by unbind.
+    i32 renderer_id = 0;    ///< Plug-in id of the renderer that allocated the buffer.
+    void* mapped = nullptr; ///< The mapped memory; null while the buffer is not mapped.
+    size_t mapped_size = 0; ///< Bytes at `mapped`. A renderer sets the two together.
 
 private:
     std::vector<GPU_BUFFER_TYPE> type_stack_;

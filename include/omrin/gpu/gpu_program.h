@@ -27,15 +27,16 @@ public:
     /// A stage that does not compile is logged as a warning. To replace a stage of a program in use, see
     /// Renderer::gpu_program_shader_reload_from_memory.
     ///@{
-    bool shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage, const char* source, size_t length);
+    bool shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage, const char* source,
+                                 size_t length);
     bool shader_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage, const char* filename);
     ///@}
 
     /// \name Loading all stages from one text
     /// Each stage follows its marker, in any order: `[Vertex_Shader]`, `[Pixel_Shader]`, `[Geometry_Shader]`,
-    /// `[TessControl_Shader]`, `[TessEval_Shader]`, `[Compute_Shader]`. The first occurrence of a marker counts,
-    /// even inside a comment. The text needs a compute stage, or both a vertex and a pixel stage. Loading
-    /// stops at the first stage that fails.
+    /// `[TessControl_Shader]`, `[TessEval_Shader]`, `[Compute_Shader]`. The first occurrence of a marker
+    /// counts, even inside a comment. The text needs a compute stage, or both a vertex and a pixel stage.
+    /// Loading stops at the first stage that fails.
     ///@{
     bool load_from_memory(Renderer* renderer, const char* text, size_t length);
     bool load_from_file(Renderer* renderer, const char* filename);
@@ -57,8 +58,9 @@ public:
     ///@}
 
     /// \name Binding
-    /// `bind` returns false, and leaves the current program in place, when the program does not link. `unbind`
-    /// leaves no program current, whichever was. `activate` and `deactivate` are other names for the two.
+    /// `bind` returns false, and leaves the current program in place, when the program does not link.
+    /// `unbind` leaves no program current, whichever was. `activate` and `deactivate` are other names for the
+    /// two.
     ///@{
     bool bind(Renderer* renderer);
     bool unbind(Renderer* renderer);

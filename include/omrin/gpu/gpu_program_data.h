@@ -153,12 +153,12 @@ public:
     ///@}
 
     /// \name Deferred uniforms
-    /// Each setter stores its values for the next Renderer::gpu_program_bind_uniforms. The first 63 characters
-    /// of a name count, and a name keeps the type of its first setter. Floats and 4x4 float matrices equal to
-    /// those already uploaded are not sent again.
+    /// Each setter stores its values for the next Renderer::gpu_program_bind_uniforms. The first 63
+    /// characters of a name count, and a name keeps the type of its first setter. Floats and 4x4 float
+    /// matrices equal to those already uploaded are not sent again.
     ///
-    /// `count` is in elements, not in numbers. False for a null pointer, a count below 1, and an array of
-    /// another type than the array that the name already holds.
+    /// `count` is in elements, not in numbers. False for a null pointer, a count below 1, and an array under
+    /// a name that already has another type.
     ///@{
     bool set_uniform_1i(const char* name, int x);
     bool set_uniform_2i(const char* name, int x, int y);
@@ -230,7 +230,8 @@ public:
     ///@}
 
     /// \name Name caches
-    /// For renderers. An unknown name gives -1 or invalid_index. Clearing a cache calls for a new location pass.
+    /// For renderers. An unknown name gives -1 or invalid_index. Clearing a cache calls for a new location
+    /// pass.
     ///@{
     int _get_uniform_location_from_cache(const char* name) const;
     int _get_uniform_subroutine_location_from_cache(const char* name) const;
@@ -244,11 +245,11 @@ public:
     void _clear_all_uniform_caches(); ///< Also empties `subroutine_indices`.
     ///@}
 
-    u32 program_id = 0;                       ///< The GPU program; 0 while there is none.
-    bool use_generic_vertex_attribs = false;  ///< False draws through the fixed-function arrays.
-    bool switch_to_generic_attribs = true;    ///< Turn the flag above on when a fixed location is first bound.
-    bool linked = false;                      ///< False has the next bind link the program.
-    bool std_locations_pending = true;        ///< Attribute locations 0 to 5 are still to be bound.
+    u32 program_id = 0;                      ///< The GPU program; 0 while there is none.
+    bool use_generic_vertex_attribs = false; ///< False draws through the fixed-function arrays.
+    bool switch_to_generic_attribs = true;   ///< Turn the flag above on when a fixed location is first bound.
+    bool linked = false;                     ///< False has the next bind link the program.
+    bool std_locations_pending = true;       ///< Attribute locations 0 to 5 are still to be bound.
     bool instancing_locations_pending = true; ///< Attribute locations 6 to 10 are still to be bound.
     bool valid = false;                       ///< See GpuProgram::is_valid.
     bool has_dirty_uniforms = false;          ///< While false, the renderer need not walk the records.

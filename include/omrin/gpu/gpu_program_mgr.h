@@ -26,9 +26,9 @@ public:
     /// These return the program even when it did not load: ask GpuProgram::is_valid, then
     /// GpuProgram::get_shader_error_messages.
     ///
-    /// The file and memory forms take the text of GpuProgram::load_from_memory. The shaders form skips null and
-    /// empty sources and goes on after a failure, so that every broken stage is logged. The effect form is for
-    /// Direct3D renderers.
+    /// The file and memory forms take the text of GpuProgram::load_from_memory. The shaders form skips null
+    /// and empty sources and goes on after a failure, so that every broken stage is logged. The effect form
+    /// is for Direct3D renderers.
     ///@{
     GpuProgram* create_gpu_program_from_file(Renderer* renderer, const char* filename, const char* name);
     GpuProgram* create_gpu_program_from_memory(Renderer* renderer, const char* text, size_t length,
@@ -40,13 +40,13 @@ public:
     ///@}
 
     /// \name Loading into a given program
-    /// As the creating forms. The program is named and listed whatever the result, which also becomes its valid
-    /// state.
+    /// As the creating forms. The program is named and listed whatever the result, which also becomes its
+    /// valid state.
     ///@{
     bool init_gpu_program_from_file(Renderer* renderer, GpuProgram* program, const char* filename,
                                     const char* name);
-    bool init_gpu_program_from_memory(Renderer* renderer, GpuProgram* program, const char* text, size_t length,
-                                      const char* name);
+    bool init_gpu_program_from_memory(Renderer* renderer, GpuProgram* program, const char* text,
+                                      size_t length, const char* name);
     bool init_gpu_program_from_shaders(Renderer* renderer, GpuProgram* program, const char* vertex,
                                        const char* pixel, const char* geometry, const char* tess_control,
                                        const char* tess_eval, const char* compute, const char* name);
