@@ -28,7 +28,8 @@ public:
     /// \param height_scale The height of a white pixel.
     /// \param half_size    Distance from the centre to each side.
     /// \param floor        No vertex lies lower.
-    bool set_build_params(Texture* height_map, int segments, float height_scale, float half_size, float floor);
+    bool set_build_params(Texture* height_map, int segments, float height_scale, float half_size,
+                          float floor);
 
     bool build(Node* node = nullptr) override;
 

@@ -24,9 +24,9 @@ public:
     /// Several polylines may hold one store. The last to let go deletes it, and has the renderer, when one
     /// is given, free its GPU objects.
     ///@{
-    bool init_polyline_data(Renderer* renderer);                   ///< Takes a new, empty store.
-    bool share_polyline_data(Renderer* renderer, Polyline* other); ///< False for a null `other`.
-    bool cleanup_polyline_data(Renderer* renderer);                ///< Holds no store afterwards.
+    bool init_polyline_data(Renderer* renderer);                      ///< Takes a new, empty store.
+    bool share_polyline_data(Renderer* renderer, Polyline* other);    ///< False for a null `other`.
+    bool cleanup_polyline_data(Renderer* renderer);                   ///< Holds no store afterwards.
     bool _set_polyline_data(Renderer* renderer, PolylineData* store); ///< `store` comes from `new`.
     PolylineData* get_polyline_data() const { return store_; }
     ///@}

@@ -45,7 +45,8 @@ public:
 
     size_t get_num_vertices() const { return vertices.get_num_elements(); }
 
-    /// On selects the renderer's vertex-array-object path. A polyline sets it from the program before each draw.
+    /// On selects the renderer's vertex-array-object path. A polyline sets it from the program before each
+    /// draw.
     void set_use_generic_vertex_attribs_state(bool on) { generic_attribs_ = on; }
     bool get_use_generic_vertex_attribs_state() const { return generic_attribs_; }
 

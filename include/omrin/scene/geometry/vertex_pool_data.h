@@ -14,7 +14,8 @@ namespace omrin {
 /// A pool has the first three values of VERTEX_ATTRIB_TYPE: position, colour and normal.
 constexpr size_t num_pool_vertex_attribs = 3;
 
-/// The geometry of a VertexPool. It owns its arrays; Renderer::vertex_pool_gpu_free() deletes its GPU objects.
+/// The geometry of a VertexPool. It owns its arrays; Renderer::vertex_pool_gpu_free() deletes its GPU
+/// objects.
 ///
 /// On the GPU the vertices are either Vertex records or, with separate arrays, all the positions, then all
 /// the colours, then all the normals, a vec4 each. They feed shader locations 0, 1 and 2.
@@ -26,8 +27,8 @@ public:
     VertexPoolData& operator=(const VertexPoolData&) = delete;
 
     /// \name Allocation
-    /// `count` white vertices at the origin, in place of the present ones; init() makes them records. False for
-    /// 0, which changes nothing, and when memory runs out, which leaves none.
+    /// `count` white vertices at the origin, in place of the present ones; init() makes them records. False
+    /// for 0, which changes nothing, and when memory runs out, which leaves none.
     ///@{
     bool init(size_t count);
     bool init_v2(size_t count, bool separate);
@@ -49,8 +50,8 @@ public:
     ///@}
 
     /// \name Vertex source
-    /// The buffer that is drawn: #own_buffer at first and after a null `source`, or else one that is not owned.
-    /// A buffer smaller than get_vertices_total_size_bytes() is not drawn.
+    /// The buffer that is drawn: #own_buffer at first and after a null `source`, or else one that is not
+    /// owned. A buffer smaller than get_vertices_total_size_bytes() is not drawn.
     ///@{
     void set_vertex_source(GpuBufferData* source);
     GpuBufferData* get_vertex_source() const { return source_; }
@@ -81,7 +82,8 @@ public:
     ///@{
     GpuBufferData own_buffer;
     u32 vertex_array = 0;
-    bool gpu_objects_stale = false; ///< The arrays or the source were replaced: the next prepare starts afresh.
+    bool gpu_objects_stale =
+        false; ///< The arrays or the source were replaced: the next prepare starts afresh.
     DRAW_PATH prepared = DRAW_PATH_NONE;
     bool prepared_point_sprites = false;
     int renderer_id = 0; ///< The plug-in id of the renderer that allocated #own_buffer.
