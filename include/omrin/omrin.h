@@ -16,6 +16,7 @@
 #include <omrin/core/timer.h>
 #include <omrin/core/vector.h>
 #include <omrin/core/zip.h>
+#include <omrin/devices/keyboard.h>
 #include <omrin/gpu/gpu_buffer.h>
 #include <omrin/gpu/gpu_buffer_data.h>
 #include <omrin/gpu/gpu_program.h>
