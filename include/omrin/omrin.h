@@ -17,6 +17,7 @@
 #include <omrin/core/vector.h>
 #include <omrin/core/zip.h>
 #include <omrin/devices/keyboard.h>
+#include <omrin/devices/webcam.h>
 #include <omrin/gpu/gpu_buffer.h>
 #include <omrin/gpu/gpu_buffer_data.h>
 #include <omrin/gpu/gpu_program.h>
