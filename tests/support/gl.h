@@ -1,8 +1,9 @@
 // OpenGL as a host reaches it, so that tests can ask it what the library did.
 #pragma once
 
-#include <GL/gl.h>
+// Declared, for GL_CALL to name them, before a system header that takes in the extensions itself.
 #define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
 #include <GL/glext.h>
 
 /// A function beyond OpenGL 1.1, from the current context: `GL_CALL(glIsBuffer)(id)`.
