@@ -1,0 +1,36 @@
+#include <omrin/scene/model.h>
+
+#include "scene/child_objects.h"
+#include "scene/scene_lists.h"
+
+namespace omrin {
+
+Model::Model() {
+    set_type(NODE_TYPE_MODEL);
+}
+
+Model::~Model() {
+    scene_lists_forget(this);
+}
+
+void Model::render_geometry(Renderer* renderer) {
+    for_each_child_object(this, [renderer](Object* child) { child->render_geometry(renderer); });
+}
+
+void Model::set_mesh_vertex_alloc_params(const MeshDataVertexAttribsAllocParams& params) {
+    alloc_params_ = params;
+}
+
+bool Model::get_separate_vertex_arrays_state() const {
+    return alloc_params_.separate_arrays;
+}
+
+int Model::get_vertex_alignment() const {
+    return alloc_params_.alignment;
+}
+
+Object* Model::create_object() const {
+    return new Object;
+}
+
+} // namespace omrin
