@@ -306,6 +306,8 @@ public:
     /// \name GPU programs
     /// Compile and link logs are left in the program's record.
     ///@{
+    /// Deletes the program and its shaders. A program that is current is unbound first. A program whose
+    /// record is destroyed stops being current too.
     virtual bool gpu_program_kill(GpuProgramData* program) = 0;
     /// Compiles one stage from zero-terminated source and attaches it. `size` only has to be non-zero.
     virtual bool gpu_program_shader_load_from_memory(GpuProgramData* program, GPU_SHADER_TYPE type,
@@ -615,12 +617,14 @@ public:
     /// Sizes and offsets are in bytes. Bind a buffer before reading, writing or mapping a range of it.
     ///@{
 
-    /// `data` may be null. True, with nothing changed, for a buffer that is already allocated.
+    /// `data` may be null. True, with nothing changed, for a buffer that is already allocated. A uniform,
+    /// storage or texture buffer gets at least the GPU's offset alignment, and zeros past `size` of `data`.
     virtual bool gpu_buffer_alloc(GpuBufferData* buffer, GPU_BUFFER_TYPE type, BUFFER_OBJECT_USAGE usage,
                                   i64 size, const void* data) = 0;
     virtual bool gpu_buffer_free(GpuBufferData* buffer) = 0;
     virtual bool gpu_buffer_sub_data_write(GpuBufferData* buffer, i64 offset, i64 size, const void* src) = 0;
     virtual bool gpu_buffer_sub_data_read(GpuBufferData* buffer, i64 offset, i64 size, void* dst) = 0;
+    /// Copies between any two buffers, of one type or two, whatever is bound. The bindings stay.
     virtual bool gpu_buffer_copy(GpuBufferData* src, GpuBufferData* dst, i64 read_offset, i64 write_offset,
                                  i64 size) = 0;
     /// The usage of all buffers of that type made from now on; `BUFFER_USAGE_NONE` lifts the override.

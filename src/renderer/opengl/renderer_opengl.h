@@ -430,8 +430,15 @@ public:
     bool query_is_result_available(u32 query) override;
     u32 query_get_result(u32 query) override;
 
+    /// OpenGL's usage hint for a buffer; GL_STATIC_DRAW for any value it does not know.
+    static GLenum gl_buffer_usage(BUFFER_OBJECT_USAGE usage);
+
 private:
     void describe_driver(RenderWindow& window);
+
+    // Programs
+    bool compile_shader(GpuProgramData& program, GPU_SHADER_TYPE type, const char* source, u32* shader);
+    void send_subroutine_selections(GpuProgramData& program);
 
     // Unlike the bare OpenGL queries, these give zeros when the renderer is not ready.
     std::array<int, 4> query_integers(GLenum name) const;
@@ -453,6 +460,10 @@ private:
     bool s3tc_supported_ = false;
     bool shader_subroutine_supported_ = false;
     int max_vertex_attribs_ = 0;
+
+    // Reused by every compile and link that fails. They grow, and never shrink.
+    std::vector<char> shader_log_;
+    std::vector<char> program_log_;
 
     // Indexed by GPU_BUFFER_TYPE.
     std::array<BUFFER_OBJECT_USAGE, GPU_BUFFER_TEXTURE + 1> buffer_usage_overrides_{};

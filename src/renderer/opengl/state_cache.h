@@ -1,14 +1,13 @@
 #pragma once
 
 #include <omrin/core/matrix.h>
+#include <omrin/gpu/gpu_program_data.h>
 #include <omrin/renderer/types.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace omrin {
-
-class GpuProgramData;
 
 /// What the renderer last set. It never suppresses a call: the host is free to use OpenGL in between.
 struct RendererOpenGLStateCache {
@@ -19,7 +18,7 @@ struct RendererOpenGLStateCache {
         blend_src = blend_dst = RENDERER_BLEND_ONE;
         depth_func = DEPTH_FUNC_LESS;
         current_program_id = 0;
-        current_program = nullptr;
+        current_program.reset();
         line_stipple_factor = 1;
         line_stipple_pattern = 0xF0F0;
         line_width = 1;
@@ -44,7 +43,8 @@ struct RendererOpenGLStateCache {
     int depth_func = 0;
 
     u32 current_program_id = 0;
-    GpuProgramData* current_program = nullptr;
+    /// Turns null when the program's record is destroyed, which a host may do without the renderer.
+    GpuProgramWatch current_program;
 
     int max_texture_size = 0;
     int texture_unit_count = 0;

@@ -20,115 +20,11 @@ void RendererOpenGL::vertex_buffer_realloc(u32, i64, BUFFER_OBJECT_USAGE) {}
 void* RendererOpenGL::vertex_buffer_map(u32) { return {}; }
 void RendererOpenGL::vertex_buffer_unmap() {}
 
-// ---- Buffers
+// ---- Programs: the user and instancing attribute locations of geometry stores
 
-void RendererOpenGL::set_shader_storage_buffer_usage_override(BUFFER_OBJECT_USAGE) {}
-u32 RendererOpenGL::shader_storage_buffer_create(i64, BUFFER_OBJECT_USAGE, const void*) { return {}; }
-bool RendererOpenGL::shader_storage_buffer_kill(u32) { return {}; }
-void* RendererOpenGL::shader_storage_buffer_map(u32) { return {}; }
-void* RendererOpenGL::shader_storage_buffer_map_range(u32, i64, i64) { return {}; }
-bool RendererOpenGL::shader_storage_buffer_unmap() { return {}; }
-void RendererOpenGL::shader_storage_buffer_bind(u32) {}
-void RendererOpenGL::shader_storage_buffer_bind_base(u32, u32) {}
-void RendererOpenGL::memory_barrier(u32) {}
-void RendererOpenGL::memory_barrier_gl(u32) {}
-u32 RendererOpenGL::get_memory_barrier_bits(const char*) const { return {}; }
-bool RendererOpenGL::gpu_buffer_alloc(GpuBufferData*, GPU_BUFFER_TYPE, BUFFER_OBJECT_USAGE, i64, const void*) { return {}; }
-bool RendererOpenGL::gpu_buffer_free(GpuBufferData*) { return {}; }
-bool RendererOpenGL::gpu_buffer_sub_data_write(GpuBufferData*, i64, i64, const void*) { return {}; }
-bool RendererOpenGL::gpu_buffer_sub_data_read(GpuBufferData*, i64, i64, void*) { return {}; }
-bool RendererOpenGL::gpu_buffer_copy(GpuBufferData*, GpuBufferData*, i64, i64, i64) { return {}; }
-bool RendererOpenGL::set_gpu_buffer_usage_override(GPU_BUFFER_TYPE, BUFFER_OBJECT_USAGE) { return {}; }
-BUFFER_OBJECT_USAGE RendererOpenGL::get_gpu_buffer_usage_override(GPU_BUFFER_TYPE) const { return {}; }
-void RendererOpenGL::gpu_buffer_bind(GpuBufferData*) {}
-void RendererOpenGL::gpu_buffer_unbind(GpuBufferData*) {}
-void* RendererOpenGL::gpu_buffer_map(GpuBufferData*, const char*) { return {}; }
-void* RendererOpenGL::gpu_buffer_map_range(GpuBufferData*, i64, i64, const char*) { return {}; }
-void RendererOpenGL::gpu_buffer_flush_mapped_range(GpuBufferData*, i64, i64) {}
-void RendererOpenGL::gpu_buffer_unmap(GpuBufferData*) {}
-void RendererOpenGL::gpu_buffer_bind_base(GpuBufferData*, u32) {}
-void RendererOpenGL::gpu_buffer_bind_range(GpuBufferData*, u32, i64, i64) {}
-bool RendererOpenGL::gpu_buffer_alloc_uniform_buffer(GpuBufferData*, BUFFER_OBJECT_USAGE, GpuProgramData*, const char*, const void*) { return {}; }
-bool RendererOpenGL::gpu_buffer_alloc_uniform_buffer_v2(GpuBufferData*, BUFFER_OBJECT_USAGE, GpuProgramData*, u32, const void*) { return {}; }
-bool RendererOpenGL::gpu_buffer_alloc_shader_storage_buffer(GpuBufferData*, BUFFER_OBJECT_USAGE, i64, const void*) { return {}; }
-bool RendererOpenGL::gpu_buffer_atomic_counter_set_value(GpuBufferData*, int, u32) { return {}; }
-bool RendererOpenGL::gpu_buffer_atomic_counter_get_value(GpuBufferData*, int, u32*) { return {}; }
-
-// ---- Programs
-
-bool RendererOpenGL::gpu_program_kill(GpuProgramData*) { return {}; }
-bool RendererOpenGL::gpu_program_shader_load_from_memory(GpuProgramData*, GPU_SHADER_TYPE, const char*, int) { return {}; }
-bool RendererOpenGL::gpu_program_bind(GpuProgramData*) { return {}; }
-bool RendererOpenGL::gpu_program_unbind() { return {}; }
-GpuProgramData* RendererOpenGL::gpu_program_get_current() const { return {}; }
-bool RendererOpenGL::gpu_program_bind_std_vertex_attrib_locations(GpuProgramData*) { return {}; }
 bool RendererOpenGL::mesh_data_update_user_vertex_attrib_locations(GpuProgramData*, MeshData*) { return {}; }
 bool RendererOpenGL::polyline_update_user_vertex_attrib_locations(GpuProgramData*, PolylineData*) { return {}; }
 bool RendererOpenGL::mesh_data_update_instancing_attrib_locations(GpuProgramData*, MeshData*) { return {}; }
-bool RendererOpenGL::gpu_program_bind_instancing_attrib_locations(GpuProgramData*) { return {}; }
-bool RendererOpenGL::gpu_program_link(GpuProgramData*) { return {}; }
-bool RendererOpenGL::gpu_program_validate(GpuProgramData*) { return {}; }
-bool RendererOpenGL::gpu_program_run_compute(GpuProgramData*, u32, u32, u32) { return {}; }
-bool RendererOpenGL::gpu_shader_check_compile(GPU_SHADER_TYPE, const char*, char*, int) { return {}; }
-bool RendererOpenGL::gpu_program_rebuild(GpuProgramData*) { return {}; }
-bool RendererOpenGL::gpu_program_shader_reload_from_memory(GpuProgramData*, GPU_SHADER_TYPE, const char*, int) { return {}; }
-int RendererOpenGL::gpu_program_get_vertex_attrib_location(GpuProgramData*, const char*) { return -1; }
-bool RendererOpenGL::gpu_program_bind_vertex_attrib_location(GpuProgramData*, const char*, int) { return {}; }
-int RendererOpenGL::gpu_program_get_uniform_location(GpuProgramData*, const char*) { return -1; }
-void RendererOpenGL::gpu_program_set_uniform_1i(GpuProgramData*, const char*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_1f(GpuProgramData*, const char*, float) {}
-void RendererOpenGL::gpu_program_set_uniform_2i(GpuProgramData*, const char*, int, int) {}
-void RendererOpenGL::gpu_program_set_uniform_2f(GpuProgramData*, const char*, float, float) {}
-void RendererOpenGL::gpu_program_set_uniform_3i(GpuProgramData*, const char*, int, int, int) {}
-void RendererOpenGL::gpu_program_set_uniform_3f_location(int, float, float, float) {}
-void RendererOpenGL::gpu_program_set_uniform_3f(GpuProgramData*, const char*, float, float, float) {}
-void RendererOpenGL::gpu_program_set_uniform_4i(GpuProgramData*, const char*, int, int, int, int) {}
-void RendererOpenGL::gpu_program_set_uniform_1iv(GpuProgramData*, const char*, const int*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_2iv(GpuProgramData*, const char*, const int*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_3iv(GpuProgramData*, const char*, const int*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_4iv(GpuProgramData*, const char*, const int*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_4f(GpuProgramData*, const char*, float, float, float, float) {}
-void RendererOpenGL::gpu_program_set_uniform_1fv(GpuProgramData*, const char*, const float*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_2fv(GpuProgramData*, const char*, const vec2*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_3fv(GpuProgramData*, const char*, const vec3*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_4fv(GpuProgramData*, const char*, const vec4*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_1dv(GpuProgramData*, const char*, const double*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_2dv(GpuProgramData*, const char*, const double*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_3dv(GpuProgramData*, const char*, const double*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_4dv(GpuProgramData*, const char*, const double*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_3x3fv(GpuProgramData*, const char*, const float*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_4x4fv(GpuProgramData*, const char*, const float*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_1i_location(int, int) {}
-void RendererOpenGL::gpu_program_set_uniform_1f_location(int, float) {}
-void RendererOpenGL::gpu_program_set_uniform_2i_location(int, int, int) {}
-void RendererOpenGL::gpu_program_set_uniform_2f_location(int, float, float) {}
-void RendererOpenGL::gpu_program_set_uniform_3i_location(int, int, int, int) {}
-void RendererOpenGL::gpu_program_set_uniform_4i_location(int, int, int, int, int) {}
-void RendererOpenGL::gpu_program_set_uniform_4f_location(int, float, float, float, float) {}
-void RendererOpenGL::gpu_program_set_uniform_4fv_location(int, const vec4*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_3x3fv_location(int, const float*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_4x4fv_location(int, const float*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_1ui64(GpuProgramData*, const char*, u64) {}
-void RendererOpenGL::gpu_program_set_uniform_1ui64v(GpuProgramData*, const char*, const u64*, int) {}
-void RendererOpenGL::gpu_program_set_uniform_1ui64_location(int, u64) {}
-void RendererOpenGL::gpu_program_set_uniform_1ui64v_location(int, int, const u64*) {}
-void RendererOpenGL::gpu_program_set_uniform_1ui(GpuProgramData*, const char*, u32) {}
-void RendererOpenGL::gpu_program_set_uniform_2ui(GpuProgramData*, const char*, u32, u32) {}
-void RendererOpenGL::gpu_program_set_uniform_3ui(GpuProgramData*, const char*, u32, u32, u32) {}
-void RendererOpenGL::gpu_program_set_uniform_4ui(GpuProgramData*, const char*, u32, u32, u32, u32) {}
-void RendererOpenGL::gpu_program_set_uniform_1d(GpuProgramData*, const char*, double) {}
-void RendererOpenGL::gpu_program_set_uniform_2d(GpuProgramData*, const char*, double, double) {}
-void RendererOpenGL::gpu_program_set_uniform_3d(GpuProgramData*, const char*, double, double, double) {}
-void RendererOpenGL::gpu_program_set_uniform_4d(GpuProgramData*, const char*, double, double, double, double) {}
-int RendererOpenGL::gpu_program_get_uniform_block_size(GpuProgramData*, const char*, u32) { return {}; }
-u32 RendererOpenGL::gpu_program_get_uniform_block_index(GpuProgramData*, const char*) { return {}; }
-bool RendererOpenGL::gpu_program_set_uniform_block_binding(GpuProgramData*, u32, u32) { return {}; }
-bool RendererOpenGL::gpu_program_get_uniform_size_and_offset(GpuProgramData*, const char**, int, int*, int*) { return {}; }
-bool RendererOpenGL::gpu_program_get_uniform_array_stride(GpuProgramData*, const char**, int, int*) { return {}; }
-bool RendererOpenGL::gpu_program_set_shader_storage_block_binding(GpuProgramData*, u32, u32) { return {}; }
-u32 RendererOpenGL::gpu_program_get_shader_storage_block_index(GpuProgramData*, const char*) { return {}; }
-bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData*) { return {}; }
-bool RendererOpenGL::gpu_program_optimize_uniforms(GpuProgramData*) { return {}; }
 
 // ---- Textures
 
