@@ -119,6 +119,23 @@ TEST_F(GpuBuffers, MappedMemoryTakesTypedValuesAndOnlyExactAccessNamesCount) {
     first.unmap(renderer);
 }
 
+TEST_F(GpuBuffers, ImmutableStorageTakesTheFlagsThatWereSet) {
+    EXPECT_TRUE(first.set_state("immutable_storage map_read map_persistent", true));
+    EXPECT_TRUE(first.set_state("dynamic_storage", false));
+    const std::array<u32, 4> values = {5, 6, 7, 8};
+    ASSERT_EQ(first.alloc(renderer, GPU_BUFFER_ARRAY, BUFFER_USAGE_STATIC_DRAW, sizeof values, values.data()),
+              1);
+    EXPECT_EQ(gl_parameter(first, GL_ARRAY_BUFFER, GL_BUFFER_IMMUTABLE_STORAGE), GL_TRUE);
+    EXPECT_EQ(gl_parameter(first, GL_ARRAY_BUFFER, GL_BUFFER_STORAGE_FLAGS),
+              GL_MAP_READ_BIT | GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT);
+
+    const auto* mapped = static_cast<const u32*>(
+        first.map_range(renderer, 0, sizeof values, "GL_MAP_READ_BIT GL_MAP_PERSISTENT_BIT"));
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(mapped[3], 8u);
+    first.unmap(renderer);
+}
+
 TEST_F(GpuBuffers, UsageOverridesApplyToNewBuffersOfTheirTypeOnly) {
     EXPECT_FALSE(renderer->set_gpu_buffer_usage_override(GPU_BUFFER_TYPE(7), BUFFER_USAGE_STREAM_DRAW));
     EXPECT_EQ(renderer->get_gpu_buffer_usage_override(GPU_BUFFER_TYPE(7)), BUFFER_USAGE_NONE);
