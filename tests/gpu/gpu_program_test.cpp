@@ -270,6 +270,23 @@ TEST_F(GpuPrograms, ADeferredUniformFirstSetAfterTheLocationPassIsUploaded) {
     EXPECT_EQ(draw(*program).center(), green);
 }
 
+TEST_F(GpuPrograms, OnlyChangedDeferredUniformsThatTheProgramHasAreSent) {
+    GpuProgram* program = make(one_text(pixel_painting("uniform vec4 tint;", "tint")));
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    program->set_uniform_4x4fv(nullptr, "absent", identity, 1);
+    program->set_uniform_4f(nullptr, "tint", 0, 1, 0, 1);
+    EXPECT_EQ(draw(*program).center(), green);
+    const GpuProgramUniform& absent = *program->get_data_ptr()->find_uniform("absent");
+    EXPECT_FALSE(absent.dirty);
+    EXPECT_EQ(absent.upload_count, 0);
+
+    program->set_uniform_4f(renderer, "tint", 0, 0, 1, 1);
+    program->set_uniform_4f(nullptr, "tint", 0, 1, 0, 1);
+    EXPECT_EQ(draw(*program).center(), blue) << "the deferred value was uploaded already";
+    program->set_uniform_4f(nullptr, "tint", 1, 0, 0, 1);
+    EXPECT_EQ(draw(*program).center(), red);
+}
+
 TEST_F(GpuPrograms, SubroutineSelectionsSurviveRebinding) {
     ONLY_ON(modern);
     GpuProgram* program = make(one_text(R"(#version 410
