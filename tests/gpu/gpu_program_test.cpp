@@ -270,6 +270,16 @@ TEST_F(GpuPrograms, ADeferredUniformFirstSetAfterTheLocationPassIsUploaded) {
     EXPECT_EQ(draw(*program).center(), green);
 }
 
+TEST_F(GpuPrograms, DeferredUniformsSurviveARelink) {
+    GpuProgram* program = make(one_text(pixel_painting("uniform vec4 tint;", "tint")));
+    program->set_uniform_4f(nullptr, "tint", 0, 1, 0, 1);
+    EXPECT_EQ(draw(*program).center(), green);
+
+    // A new attribute name calls for a new link, which resets every uniform in OpenGL.
+    program->set_vertex_attrib_name(5, "omrin_Bitangent");
+    EXPECT_EQ(draw(*program).center(), green);
+}
+
 TEST_F(GpuPrograms, OnlyChangedDeferredUniformsThatTheProgramHasAreSent) {
     GpuProgram* program = make(one_text(pixel_painting("uniform vec4 tint;", "tint")));
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

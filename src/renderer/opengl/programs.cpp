@@ -164,6 +164,9 @@ bool RendererOpenGL::gpu_program_link(GpuProgramData* program) {
     GLint linked = GL_FALSE;
     gl_.glGetProgramiv(program->program_id, GL_LINK_STATUS, &linked);
     if (linked == GL_TRUE) {
+        // Linking gives every uniform its default value again, and perhaps another location: the deferred
+        // values are looked up and sent anew.
+        program->_clear_all_uniform_caches();
         program->linked = true;
         return true;
     }
