@@ -10,6 +10,7 @@
 #include <omrin/core/node.h>
 #include <omrin/core/path.h>
 #include <omrin/core/plugin.h>
+#include <omrin/core/plugin_interfaces.h>
 #include <omrin/core/plugin_mgr.h>
 #include <omrin/core/quat.h>
 #include <omrin/core/thread.h>

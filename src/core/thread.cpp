@@ -1,9 +1,9 @@
 #include <omrin/core/thread.h>
 
+#include "core/scoped_lock.h"
 #include "platform/threads.h"
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
 #include <mutex>
 
@@ -54,9 +54,27 @@ void ThreadLock::release() {
     data_->mutex.unlock();
 }
 
+namespace {
+
+/// The process's one source of ids.
+class GenIdCounter {
+public:
+    int next() {
+        const ScopedLock held(lock_);
+        return static_cast<int>(++last_id_);
+    }
+
+private:
+    ThreadLock lock_;
+    u32 last_id_ = 1;
+};
+
+} // namespace
+
 int GenId() {
-    static std::atomic<u32> last_id{1};
-    return static_cast<int>(++last_id);
+    // Never destroyed, so that objects made while the process ends still get ids.
+    static auto* const counter = new GenIdCounter();
+    return counter->next();
 }
 
 void ThreadSleep(size_t milliseconds) {

@@ -3,6 +3,8 @@
 #include "kernel/kernel_data.h"
 
 #include <omrin/core/log.h>
+#include <omrin/gpu/gpu_program_mgr.h>
+#include <omrin/gpu/texture_mgr.h>
 
 namespace omrin {
 namespace {
@@ -35,6 +37,10 @@ bool Kernel::start() {
                                version_minor, version_patch, codename);
 
     init_platform_information();
+    load_core_plugins();
+    GpuProgramMgr::get().start(nullptr);
+    TextureMgr::get().start(nullptr);
+    TextureMgr::get().register_all_image_codec_plugins();
 
     LogMgr::get().tracef_debug("%s started up ok.", library_name);
     data_->started = true;
@@ -44,6 +50,8 @@ bool Kernel::start() {
 bool Kernel::stop() {
     if (!data_->started) return true;
 
+    TextureMgr::get().stop(nullptr);
+    GpuProgramMgr::get().stop(nullptr);
     unload_all_plugins();
     plugin_search_path_clear();
 

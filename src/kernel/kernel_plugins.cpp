@@ -7,11 +7,19 @@
 
 #include <omrin/core/log.h>
 #include <omrin/core/plugin_mgr.h>
+#include <omrin/gpu/texture_mgr.h>
+#include <omrin/loaders/loader_3d.h>
 
 #include <algorithm>
+#include <array>
 
 namespace omrin {
 namespace {
+
+// How start-up makes each built-in model loader, in the order of `CoreLoader`. The loaders are not part of
+// the library yet: an empty entry is skipped, and start-up lists only those that exist.
+using MakeLoader = Loader3D* (*)();
+constexpr std::array<MakeLoader, core_loader_count> core_loader_makers = {nullptr, nullptr, nullptr};
 
 Plugin* load_from_first_of(const std::vector<std::string>& directories, const char* filename, bool force) {
     PluginMgr* plugins = PluginMgr::get();
@@ -34,7 +42,30 @@ bool call_on_every_plugin(bool (Plugin::*step)()) {
     return true;
 }
 
+// Lists a plug-in made here and brings it to life, as start-up does with each of its own.
+void start_core_plugin(Kernel& kernel, Plugin& plugin) {
+    kernel.insert_core_plugin(&plugin);
+    plugin.initialize();
+    plugin.start();
+}
+
 } // namespace
+
+void KernelData::forget_core_loader(const Plugin* plugin) {
+    for (Loader3D*& loader : core_loaders) {
+        if (loader && loader == plugin) loader = nullptr;
+    }
+}
+
+bool Kernel::load_core_plugins() {
+    for (size_t i = 0; i < core_loader_count; ++i) {
+        Loader3D*& loader = data_->core_loaders[i];
+        if (loader || !core_loader_makers[i]) continue;
+        loader = core_loader_makers[i]();
+        start_core_plugin(*this, *loader);
+    }
+    return true;
+}
 
 bool Kernel::insert_core_plugin(Plugin* plugin) {
     if (!plugin) return false;
@@ -74,7 +105,10 @@ Plugin* Kernel::get_plugin(int id) const {
 }
 
 int Kernel::unload_plugin(int id) {
-    return PluginMgr::get()->unload_plugin(id);
+    Plugin* plugin = PluginMgr::get()->get_plugin(id);
+    if (!plugin) return -1;
+    data_->forget_core_loader(plugin);
+    return PluginMgr::get()->unload_plugin(plugin);
 }
 
 int Kernel::unload_plugin(Plugin* plugin) {
@@ -98,8 +132,17 @@ bool Kernel::terminate_all_plugins() {
 }
 
 bool Kernel::unload_all_plugins() {
+    data_->core_loaders = {};
     PluginMgr::get()->unload_all_plugins();
     return true;
+}
+
+Texture* Kernel::create_color_texture_from_render_target(RenderTarget* target, size_t index) {
+    return target ? TextureMgr::get().create_color_texture_from_render_target(target, index) : nullptr;
+}
+
+Texture* Kernel::create_depth_texture_from_render_target(RenderTarget* target) {
+    return target ? TextureMgr::get().create_depth_texture_from_render_target(target) : nullptr;
 }
 
 bool Kernel::plugin_search_path_add_dir(const char* directory) {

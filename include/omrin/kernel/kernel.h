@@ -9,6 +9,8 @@
 namespace omrin {
 
 class Renderer;
+class RenderTarget;
+class Texture;
 struct KernelData;
 
 /// Whether the library runs as a 64-bit program.
@@ -25,12 +27,17 @@ public:
     /// Created at the first call, from any thread, and never destroyed.
     static Kernel* get();
 
-    /// Creates the built-in model loaders and image codec, and starts the resource managers. It creates no
-    /// renderer. Does nothing when already started. Always true.
+    /// Creates the built-in model loaders, starts the GPU program and texture managers and hands every image
+    /// codec to the texture manager. Each plug-in it creates is
+    /// listed as a core plug-in, initialized and started. It creates no renderer. Does nothing when already
+    /// started. Always true.
+    ///
+    /// Every line it writes is a debug line, which the default log drops unless its threshold is raised.
     bool start();
 
-    /// Releases every resource, without a renderer, unloads every plug-in and empties the search path. Does
-    /// nothing unless started. Always true.
+    /// Stops the texture and GPU program managers without a renderer, which releases their
+    /// resources; then stops, terminates and releases every plug-in, and empties the search path. A later
+    /// `start` makes new built-in plug-ins. Does nothing unless started. Always true.
     bool stop();
 
     /// \name Version
@@ -65,6 +72,10 @@ public:
     /// Always null.
     Renderer* get_null_renderer() const;
 
+    /// The part of `start` that creates the built-in model loaders: those missing are created, listed,
+    /// initialized and started, and those that exist are left alone. Always true.
+    bool load_core_plugins();
+
     /// Marks a plug-in created inside the process as a core plug-in and hands it to the plug-in manager,
     /// neither initialized nor started. False for null.
     bool insert_core_plugin(Plugin* plugin);
@@ -73,19 +84,29 @@ public:
     /// started. Without, finds the first core renderer, or null. The renderer is the plug-in manager's.
     Renderer* load_core_opengl_renderer_plugin(bool create);
 
+    /// \name Textures of a render target
+    /// A new texture of the texture manager, set up on the target's colour buffer `index` or its depth
+    /// buffer. Null for a null target; otherwise the texture, even when it could not be set up.
+    ///@{
+    Texture* create_color_texture_from_render_target(RenderTarget* target, size_t index);
+    Texture* create_depth_texture_from_render_target(RenderTarget* target);
+    ///@}
+
     /// Loads a plug-in library. The plug-in is the manager's, neither initialized nor started; null on
     /// failure.
     ///
-    /// With `use_search_path`, only the directories of the search path are tried, in order. A file already
-    /// loaded gives the existing plug-in, unless `force` asks for a second.
+    /// With `use_search_path`, the file name is put straight after each directory of the search path in turn,
+    /// and the first that loads ends the search; an empty search path gives null. The library is loaded with
+    /// its directory as the current one, so that it finds the libraries beside it. A file already loaded
+    /// gives the existing plug-in, unless `force` asks for a second.
     Plugin* load_plugin(const char* filename, bool force, bool use_search_path);
 
     /// Null when no listed plug-in has the id.
     Plugin* get_plugin(int id) const;
 
     /// \name Unloading a plug-in
-    /// Stops, terminates and releases it. Returns the references left, 0 meaning that it is gone; also 0 for
-    /// null, and -1 for one that is not listed.
+    /// Unlists, stops, terminates and releases it. Returns the references left, 0 meaning that it is gone;
+    /// also 0 for null, and -1 for one that is not listed. The plug-in may be a built-in one.
     ///@{
     int unload_plugin(int id);
     int unload_plugin(Plugin* plugin);
