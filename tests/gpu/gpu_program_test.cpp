@@ -336,11 +336,14 @@ TEST_F(GpuPrograms, AReloadedStageReplacesTheOldOneAndABrokenReloadKeepsIt) {
 }
 
 TEST_F(GpuPrograms, BrokenGlslIsLoggedWithTheStageAndTheCompilerLog) {
-    const std::string vertex = context_is(gl_2_1) ? glsl_120_vertex : modern_vertex;
+    const bool modern = !context_is(gl_2_1);
+    const char* compute = modern ? "#version 430\nlayout(local_size_x = 1) in;\nvoid main() {}\n" : nullptr;
     log.clear();
-    GpuProgram* program = programs.create_gpu_program_from_shaders(
-        renderer, vertex.c_str(), "not a shader", nullptr, nullptr, nullptr, nullptr, "broken");
+    GpuProgram* program =
+        programs.create_gpu_program_from_shaders(renderer, modern ? modern_vertex : glsl_120_vertex,
+                                                 "not a shader", "", nullptr, nullptr, compute, "broken");
     EXPECT_FALSE(program->is_valid());
+    EXPECT_EQ(program->get_data_ptr()->compiled[GPU_SHADER_COMPUTE], modern) << "a failure stops nothing";
     const char* compiler_log = program->get_data_ptr()->get_shader_info_log(GPU_SHADER_PIXEL);
     ASSERT_NE(compiler_log, nullptr);
     EXPECT_EQ(program->get_data_ptr()->get_shader_info_log(GPU_SHADER_VERTEX), nullptr);
