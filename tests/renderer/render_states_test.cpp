@@ -200,6 +200,17 @@ TEST_F(RenderStates, CullingRemovesTheChosenSideAndLineModeLeavesTheMiddleEmpty)
     EXPECT_EQ(lines.center(), red) << "on the diagonal";
 }
 
+TEST_F(RenderStates, APolygonModeForOneFaceIsSetWhereTheProfileAllowsIt) {
+    renderer->rasterizer_set_polygon_mode(POLYGON_FACE_FRONT, POLYGON_MODE_POINT);
+    EXPECT_TRUE(renderer->rasterizer_apply_state());
+    GLint modes[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_POINT);
+    if (!context_is(core_profile)) {
+        EXPECT_EQ(modes[1], GL_FILL) << "the back faces changed too";
+    }
+}
+
 TEST_F(RenderStates, TheFrameReadsBackBottomRowFirstAtTheViewportSize) {
     renderer->set_viewport(0, 0, 6, 5);
     u32 bytes = 0, columns = 0, rows = 0;

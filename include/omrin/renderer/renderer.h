@@ -163,7 +163,8 @@ public:
     ///@}
 
     /// \name Limits
-    /// 0 where the context has no such limit. Output pointers may be null.
+    /// 0 where the context has no such limit; OpenGL then holds GL_INVALID_ENUM for `check_gl_error`. Output
+    /// pointers may be null.
     ///@{
 
     /// Up to four values of the limit that has this OpenGL name, such as "GL_MAX_VIEWPORT_DIMS"; the outputs

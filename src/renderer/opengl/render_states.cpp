@@ -23,11 +23,13 @@ constexpr GLenum depth_funcs[] = {GL_NEVER,  GL_LESS,  GL_LEQUAL,   GL_GREATER,
 constexpr GLenum polygon_faces[] = {GL_BACK, GL_FRONT};
 constexpr GLenum polygon_modes[] = {GL_POINT, GL_LINE};
 
-void send_rasterizer_state(const Renderer_Rasterizer_State& state) {
+// A core profile sets the polygon mode of both faces together, and refuses to set that of one alone.
+void send_rasterizer_state(const Renderer_Rasterizer_State& state, bool core_profile) {
     set_gl_capability(GL_CULL_FACE, state.cull_face_state);
     glCullFace(look_up(polygon_faces, state.cull_face, GL_FRONT_AND_BACK));
-    glPolygonMode(look_up(polygon_faces, state.polygon_mode_face, GL_FRONT_AND_BACK),
-                  look_up(polygon_modes, state.fill_mode, GL_FILL));
+    const GLenum mode_face =
+        core_profile ? GL_FRONT_AND_BACK : look_up(polygon_faces, state.polygon_mode_face, GL_FRONT_AND_BACK);
+    glPolygonMode(mode_face, look_up(polygon_modes, state.fill_mode, GL_FILL));
     set_gl_capability(GL_MULTISAMPLE, state.multisample_state);
     glPolygonOffset(state.polygon_offset_factor, state.polygon_offset_units);
 }
@@ -47,7 +49,7 @@ void load_matrix(GLenum mode, const mat4& matrix) {
 bool RendererOpenGL::reset_render_states() {
     if (!gl_.ready()) return false;
 
-    send_rasterizer_state({});
+    send_rasterizer_state({}, gl_.core_profile);
     glFrontFace(GL_CCW);
     glDisable(GL_POLYGON_OFFSET_POINT);
     glDisable(GL_POLYGON_OFFSET_LINE);
@@ -227,7 +229,7 @@ void RendererOpenGL::rasterizer_set_polygon_offset(float factor, float units) {
 
 bool RendererOpenGL::rasterizer_apply_state() {
     if (!gl_.ready()) return false;
-    send_rasterizer_state(pending_rasterizer_);
+    send_rasterizer_state(pending_rasterizer_, gl_.core_profile);
     return true;
 }
 
