@@ -75,7 +75,7 @@ bool Keyboard::clear_key_buffer() {
     return true;
 }
 
-bool Keyboard::is_key_down(KeyCode code) {
+bool Keyboard::is_key_down(KeyCode code) const {
     const u32* virtual_key = data_->virtual_key(code);
     return virtual_key && is_key_down_raw(*virtual_key);
 }
@@ -87,7 +87,7 @@ bool Keyboard::set_key_state(KeyCode code, char state) {
     return virtual_key && set_virtual_key_state(int(*virtual_key), state);
 }
 
-bool Keyboard::is_key_down_raw(unsigned int virtual_key) {
+bool Keyboard::is_key_down_raw(unsigned int virtual_key) const {
     return virtual_key < num_virtual_keys && (data_->key_buffer[virtual_key] & key_down) != 0;
 }
 
@@ -97,7 +97,7 @@ bool Keyboard::set_virtual_key_state(int virtual_key, char state) {
     return true;
 }
 
-bool Keyboard::is_virtual_key_down(int virtual_key) {
+bool Keyboard::is_virtual_key_down(int virtual_key) const {
     return in_range(virtual_key) && is_key_down_raw(unsigned(virtual_key));
 }
 

@@ -9,24 +9,27 @@
 namespace omrin::test {
 namespace {
 
-// Injected input reaches the thread's key state once its messages have been taken from the queue.
-void press(BYTE virtual_key, bool down) {
-    keybd_event(virtual_key, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
+// Injected input reaches the thread's key state once its messages have been taken from the queue. Other
+// programs on the same desktop may take the focus in between, so the key goes again until it has arrived.
+void press(HWND window, BYTE virtual_key, bool down) {
     MSG message;
-    for (int round = 0; round < 20; ++round) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        if (((GetKeyState(virtual_key) & 0x8000) != 0) == down) return;
-        Sleep(10);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SetForegroundWindow(window);
+        SetFocus(window);
+        keybd_event(virtual_key, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
+        for (int round = 0; round < 10; ++round) {
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+            if (((GetKeyState(virtual_key) & 0x8000) != 0) == down) return;
+            Sleep(10);
+        }
     }
 }
 
 class Win32Keyboard : public testing::Test {
 protected:
-    Win32Keyboard() {
-        keyboard.init();
-        SetForegroundWindow(*host.handle());
-        SetFocus(*host.handle());
-    }
+    Win32Keyboard() { keyboard.init(); }
+
+    void press(BYTE virtual_key, bool down) { test::press(*host.handle(), virtual_key, down); }
 
     HostWindow host{16, 16};
     Keyboard keyboard;

@@ -129,21 +129,21 @@ public:
 
     /// Whether the copy holds the code's key as down. False for a code without a mapping, and for every
     /// code before `init`.
-    bool is_key_down(KeyCode code);
+    bool is_key_down(KeyCode code) const;
 
     /// Marks the code's key down for a non-zero state, up for zero. False, changing nothing, for a code
     /// without a mapping.
     bool set_key_state(KeyCode code, char state);
 
     /// Whether the copy holds this virtual key as down. False from 256 on.
-    bool is_key_down_raw(unsigned int virtual_key);
+    bool is_key_down_raw(unsigned int virtual_key) const;
 
     /// Marks the virtual key down for a non-zero state, up for zero. False, changing nothing, outside 0 to
     /// 255.
     bool set_virtual_key_state(int virtual_key, char state);
 
     /// The same as `is_key_down_raw`; false outside 0 to 255.
-    bool is_virtual_key_down(int virtual_key);
+    bool is_virtual_key_down(int virtual_key) const;
 
 private:
     std::unique_ptr<KeyboardData> data_;

@@ -52,13 +52,14 @@ public:
     /// arrived, and when the copy fails; the buffer then keeps the frame it had.
     bool grab_frame();
 
-    /// The last frame grabbed: 3 bytes a pixel (blue, green, red), rows from the bottom up, each padded to
-    /// 4 bytes, as DirectShow delivers 24-bit RGB. Owned by the webcam and valid until the next `grab_frame`,
-    /// `stop` or the destruction. Null before the first frame grabbed since `start`.
+    /// The last frame grabbed, as DirectShow delivers 24-bit RGB: 3 bytes a pixel (blue, green, red), each
+    /// row padded to a multiple of 4 bytes, the rows from the bottom up (from the top down when the height is
+    /// negative). Owned by the webcam and valid until the next `grab_frame`, `stop` or the destruction. Null
+    /// before the first frame grabbed since `start`.
     const u8* get_frame() const;
 
     /// \name Frame size
-    /// In pixels, as the device delivers it; 0 until known.
+    /// In pixels, as the device's format states it; 0 until known.
     ///@{
     int get_frame_width() const;
     int get_frame_height() const;
