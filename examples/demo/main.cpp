@@ -75,7 +75,10 @@ int main(int argc, char** argv) {
     omrin::Renderer* renderer = omrin::Kernel::get()->load_core_opengl_renderer_plugin(true);
     renderer->initialize();
     omrin::RenderWindow* window = renderer->render_window_create();
-    if (!window->create(nullptr, &handle, width, height, "4X MSAA") || !renderer->start()) {
+    // Multisample formats tend to come with 24 depth bits only.
+    omrin::RenderWindow_ExtraData params;
+    params.depth_bits = 24;
+    if (!window->create(nullptr, &handle, width, height, "4X MSAA", nullptr, &params) || !renderer->start()) {
         std::fprintf(stderr, "demo: the driver gave no OpenGL context\n");
         omrin::core::stop();
         return 1;
