@@ -1,6 +1,7 @@
 #include "stub_renderer.h"
 #include "support/gl_test.h"
 
+#include <cmath>
 #include <memory>
 
 namespace omrin::test {
@@ -240,6 +241,32 @@ TEST(ForeignRenderer, ADerivedRendererIsAPlugInLikeTheBuiltInOne) {
 
     core::stop(nullptr);
     EXPECT_TRUE(destroyed) << "the library did not release it";
+}
+
+TEST(ForeignRenderer, TheApiNameIsCutAt127CharactersAndNullEmptiesIt) {
+    StubRenderer stub;
+    const std::string long_name(200, 'n');
+    stub.set_api_name(long_name.c_str());
+    EXPECT_EQ(std::string(stub.get_api_name()), long_name.substr(0, 127));
+    stub.set_api_name(nullptr);
+    EXPECT_STREQ(stub.get_api_name(), "");
+}
+
+TEST(RasterizerRecord, ComparesEveryFieldAndANaNOffsetEqualsNothing) {
+    Renderer_Rasterizer_State changed;
+    changed.cull_face_state = true;
+    changed.reserved = 1;
+    EXPECT_FALSE(changed == Renderer_Rasterizer_State());
+    changed.init();
+    EXPECT_TRUE(changed == Renderer_Rasterizer_State()) << "init did not restore the defaults";
+    EXPECT_EQ(changed.fill_mode, u32(POLYGON_MODE_FILL));
+    EXPECT_EQ(changed.polygon_mode_face, u32(POLYGON_FACE_FRONT_AND_BACK));
+    EXPECT_EQ(changed.cull_face, u32(POLYGON_FACE_BACK));
+    EXPECT_TRUE(changed.front_face_ccw);
+
+    Renderer_Rasterizer_State odd;
+    odd.polygon_offset_units = std::nanf("");
+    EXPECT_FALSE(odd == odd);
 }
 
 TEST(ForeignRenderer, APlugInLibraryCanBringARenderer) {

@@ -22,6 +22,8 @@ public:
         if (destroyed_) *destroyed_ = true;
     }
 
+    using Renderer::set_api_name;
+
     // Starting, windows and targets
     bool start_with_gl_func_log(bool log_gl_functions) override { return {}; }
     RenderWindow* render_window_create() override { return {}; }
