@@ -12,10 +12,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace omrin::test {
 namespace {
 
+using testing::ElementsAre;
 using testing::IsEmpty;
 
 // Runs the body on a thread of its own, whose COM state nothing else has touched.
@@ -197,6 +199,7 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE AddFilter(IBaseFilter* filter, LPCWSTR name) override {
+        if (name) names.emplace_back(name);
         return graph_->AddFilter(filter, name);
     }
     HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* filter) override {
@@ -251,6 +254,7 @@ public:
     HRESULT STDMETHODCALLTYPE StopWhenReady() override { return control_->StopWhenReady(); }
 
     static inline std::atomic<int> runs{0};
+    static inline std::vector<std::wstring> names;
 
 private:
     std::atomic<long> references_{1};
@@ -304,13 +308,15 @@ TEST_F(WebcamWithDevice, AGraphThatNeverRunsFailsAfterTenSeconds) {
     ASSERT_EQ(number_of(camera::camera_name), 1);
     StallingGraphs stalling;
     const auto before = std::chrono::steady_clock::now();
-    EXPECT_FALSE(webcam->start(1));
+    EXPECT_FALSE(webcam->start(-3));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     EXPECT_GT(StallingGraph::runs, 1);
     EXPECT_GE(seconds, 9.9);
     EXPECT_LT(seconds, 20.0);
     EXPECT_TRUE(
-        log.has("[Webcam module] - capture device 1 (Synthetic Test Camera) startup FAILED (code=1)!"));
+        log.has("[Webcam module] - capture device -3 (Synthetic Test Camera) startup FAILED (code=1)!"));
+    // A negative index is the first device in the graph too.
+    EXPECT_THAT(StallingGraph::names, ElementsAre(L"CaptureFilter_1", L"SampleGrabber_1", L"NullRenderer_1"));
     EXPECT_FALSE(webcam->grab_frame());
     EXPECT_TRUE(webcam->stop());
 }
