@@ -47,6 +47,16 @@ struct ImageAccess {
         return true;
     }
 
+    /// A new buffer of that layout in place of the old one of its kind, and the size recorded; false, with
+    /// nothing changed, when memory runs out.
+    template <class Channel>
+    static bool make(Image& image, size_t width, size_t height, size_t depth, PIXEL_FORMAT format,
+                     bool zero_fill) {
+        const auto count = checked_multiply(width, height, depth, pixel_layout(format).channels);
+        if (!install(image, allocate<Channel>(count, zero_fill))) return false;
+        return image._create_no_alloc(width, height, depth, format);
+    }
+
     template <class Channel>
     static Buffer<Channel> duplicate(const Channel* values, size_t count) {
         if (!values) return {};
@@ -251,15 +261,25 @@ Image& Image::operator=(const Image& other) {
 
 bool Image::create(size_t new_width, size_t new_height, size_t new_depth, PIXEL_FORMAT format, bool zero_fill,
                    bool allocate) {
-    if (allocate) {
-        const PixelLayout layout = pixel_layout(format);
-        if (!layout.is_native()) return false;
-        const auto count = checked_multiply(new_width, new_height, new_depth, layout.channels);
-        const bool allocated =
-            layout.is_float ? ImageAccess::install(*this, ImageAccess::allocate<float>(count, zero_fill))
-                            : ImageAccess::install(*this, ImageAccess::allocate<u8>(count, zero_fill));
-        if (!allocated) return false;
+    if (!allocate) return _create_no_alloc(new_width, new_height, new_depth, format);
+    bool made = false;
+    switch (format) {
+    case PF_R_U8: made = _create_r_u8(new_width, new_height, new_depth, zero_fill); break;
+    case PF_RG_U8: made = _create_rg_u8(new_width, new_height, new_depth, zero_fill); break;
+    case PF_RGB_U8:
+    case PF_BGR_U8: made = _create_rgb_u8(new_width, new_height, new_depth, zero_fill); break;
+    case PF_RGBA_U8:
+    case PF_BGRA_U8: made = _create_rgba_u8(new_width, new_height, new_depth, zero_fill); break;
+    case PF_R_F32: made = _create_r_f32(new_width, new_height, new_depth, zero_fill); break;
+    case PF_RGB_F32: made = _create_rgb_f32(new_width, new_height, new_depth, zero_fill); break;
+    case PF_RGBA_F32: made = _create_rgba_f32(new_width, new_height, new_depth, zero_fill); break;
+    default: return false;
     }
+    if (made) pixel_format = format;
+    return made;
+}
+
+bool Image::_create_no_alloc(size_t new_width, size_t new_height, size_t new_depth, PIXEL_FORMAT format) {
     width = new_width;
     height = new_height;
     depth = new_depth;
@@ -267,9 +287,45 @@ bool Image::create(size_t new_width, size_t new_height, size_t new_depth, PIXEL_
     return true;
 }
 
-bool Image::cleanup() {
+bool Image::_create_r_u8(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill) {
+    return ImageAccess::make<u8>(*this, new_width, new_height, new_depth, PF_R_U8, zero_fill);
+}
+
+bool Image::_create_rg_u8(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill) {
+    return ImageAccess::make<u8>(*this, new_width, new_height, new_depth, PF_RG_U8, zero_fill);
+}
+
+bool Image::_create_rgb_u8(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill) {
+    return ImageAccess::make<u8>(*this, new_width, new_height, new_depth, PF_RGB_U8, zero_fill);
+}
+
+bool Image::_create_rgba_u8(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill) {
+    return ImageAccess::make<u8>(*this, new_width, new_height, new_depth, PF_RGBA_U8, zero_fill);
+}
+
+bool Image::_create_r_f32(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill) {
+    return ImageAccess::make<float>(*this, new_width, new_height, new_depth, PF_R_F32, zero_fill);
+}
+
+bool Image::_create_rgb_f32(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill) {
+    return ImageAccess::make<float>(*this, new_width, new_height, new_depth, PF_RGB_F32, zero_fill);
+}
+
+bool Image::_create_rgba_f32(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill) {
+    return ImageAccess::make<float>(*this, new_width, new_height, new_depth, PF_RGBA_F32, zero_fill);
+}
+
+void Image::_delete_u8_ptr() {
     ImageAccess::free_own(bytes_);
+}
+
+void Image::_delete_f32_ptr() {
     ImageAccess::free_own(floats_);
+}
+
+bool Image::cleanup() {
+    _delete_u8_ptr();
+    _delete_f32_ptr();
     return true;
 }
 

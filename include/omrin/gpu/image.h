@@ -162,6 +162,24 @@ private:
     friend class CodecPixels;
     friend struct ImageAccess;
 
+    /// \name The steps of create()
+    /// Each makes the buffer of one layout and records its size; the 8-bit RGB and RGBA ones record
+    /// `PF_RGB_U8` and `PF_RGBA_U8`, which create() then relabels.
+    ///@{
+    bool _create_no_alloc(size_t new_width, size_t new_height, size_t new_depth, PIXEL_FORMAT format);
+    bool _create_r_u8(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill);
+    bool _create_rg_u8(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill);
+    bool _create_rgb_u8(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill);
+    bool _create_rgba_u8(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill);
+    bool _create_r_f32(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill);
+    bool _create_rgb_f32(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill);
+    bool _create_rgba_f32(size_t new_width, size_t new_height, size_t new_depth, bool zero_fill);
+    ///@}
+
+    /// Free the buffer of that kind when it is the image's own; a lent one is only forgotten.
+    void _delete_u8_ptr();
+    void _delete_f32_ptr();
+
     /// Channel values of one kind. `values` points at `storage`, at memory lent by the caller, or nowhere.
     template <class Channel>
     struct Buffer {

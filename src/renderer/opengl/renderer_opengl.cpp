@@ -78,6 +78,7 @@ void RendererOpenGL::describe_driver(RenderWindow& window) {
 
     shader_subroutine_supported_ = window.is_extension_supported("GL_ARB_shader_subroutine");
     s3tc_supported_ = window.is_extension_supported("GL_EXT_texture_compression_s3tc");
+    bindless_supported_ = window.is_extension_supported("GL_ARB_bindless_texture");
     log.tracef_debug("Renderer start(): GL_EXT_texture_compression_s3tc supported: %s",
                      s3tc_supported_ ? "YES" : "NO");
     log.tracef_debug("Renderer start(): GL_ARB_shader_subroutine supported: %s",

@@ -435,6 +435,20 @@ public:
 
 private:
     void describe_driver(RenderWindow& window);
+    bool version_at_least(int major, int minor) const;
+
+    // Texture helpers; the unpack alignment goes by the row's width in pixels.
+    static GLenum gl_texture_target(int texture_type);
+    static void set_unpack_alignment_for_width(int width);
+    void texture_cube_face_upload(TextureData& texture, int face, GLenum internal_format, GLenum format,
+                                  GLenum type);
+    bool read_2d_pixels(TextureData* texture, size_t channels, GLenum gl_format);
+    u32 create_bare_texture(GLenum target, int width, int height, PIXEL_FORMAT format, bool compress,
+                            bool mipmaps, const void* pixels);
+
+    // The texture operations' messages: "OpenGL renderer - " and the text, cut to fit the buffer.
+    void trace_error(const char* format, ...) OMRIN_PRINTF(2, 3);
+    void trace_debug(const char* format, ...) OMRIN_PRINTF(2, 3);
 
     // Programs
     bool compile_shader(GpuProgramData& program, GPU_SHADER_TYPE type, const char* source, u32* shader);
@@ -449,6 +463,7 @@ private:
     RendererOpenGLStateCache state_cache_;
     Renderer_Rasterizer_State pending_rasterizer_;
     std::array<int, 4> viewport_{};
+    std::array<char, 16384> message_buffer_{};
 
     std::vector<std::unique_ptr<RenderWindowOpenGL>> render_windows_;
     std::vector<std::unique_ptr<RenderTargetOpenGL>> render_targets_;
@@ -459,6 +474,7 @@ private:
     int gl_version_minor_ = 0;
     bool s3tc_supported_ = false;
     bool shader_subroutine_supported_ = false;
+    bool bindless_supported_ = false;
     int max_vertex_attribs_ = 0;
 
     // Reused by every compile and link that fails. They grow, and never shrink.

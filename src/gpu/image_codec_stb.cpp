@@ -1,0 +1,174 @@
+#include <omrin/gpu/image_codec_stb.h>
+
+#include "core/checked.h"
+#include "core/file.h"
+#include "gpu/jpeg_writer.h"
+#include "gpu/pixel_layout.h"
+
+#include <omrin/gpu/image.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// The decoder, for the eight formats that the codec lists and no others.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_NO_FAILURE_STRINGS
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_TGA
+#define STBI_ONLY_BMP
+#define STBI_ONLY_PSD
+#define STBI_ONLY_GIF
+#define STBI_ONLY_HDR
+#define STBI_ONLY_PIC
+#include <stb_image.h>
+
+namespace omrin {
+namespace {
+
+constexpr int jpeg_quality = 90;
+
+/// Feeds the decoder from memory, and notes when it wanted bytes that the file does not have: a decoder
+/// that meets the end of its data reads zeros, and would otherwise hand a cut file back as a whole one.
+struct EncodedBytes {
+    const u8* data;
+    size_t size;
+    size_t position = 0;
+    bool overrun = false;
+
+    static int read(void* self, char* out, int wanted) {
+        auto& bytes = *static_cast<EncodedBytes*>(self);
+        const size_t count = std::min(static_cast<size_t>(std::max(wanted, 0)), bytes.size - bytes.position);
+        if (count == 0 && wanted > 0) bytes.overrun = true;
+        std::memcpy(out, bytes.data + bytes.position, count);
+        bytes.position += count;
+        return static_cast<int>(count);
+    }
+
+    static void skip(void* self, int count) {
+        auto& bytes = *static_cast<EncodedBytes*>(self);
+        if (count < 0)
+            bytes.position -= std::min(bytes.position, static_cast<size_t>(-static_cast<i64>(count)));
+        else
+            bytes.position += std::min(static_cast<size_t>(count), bytes.size - bytes.position);
+    }
+
+    static int eof(void* self) {
+        const auto& bytes = *static_cast<EncodedBytes*>(self);
+        return bytes.position >= bytes.size ? 1 : 0;
+    }
+};
+
+struct StbFree {
+    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+using Decoded = std::unique_ptr<stbi_uc, StbFree>;
+
+/// The format that a request decodes to, which also gives the number of channels.
+PIXEL_FORMAT decoded_format(PIXEL_FORMAT requested) {
+    switch (requested) {
+    case PF_RGBA_U8:
+    case PF_R_U8:
+    case PF_RG_U8: return requested;
+    default: return PF_RGB_U8;
+    }
+}
+
+/// The float pixels as bytes with an opaque alpha, wrapping as the conversions do.
+std::vector<u8> float_pixels_as_rgba(const float* pixels, size_t count, size_t channels) {
+    std::vector<u8> bytes(count * 4, 255);
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t c = 0; c < channels; ++c) bytes[i * 4 + c] = unit_to_byte(pixels[i * channels + c]);
+    }
+    return bytes;
+}
+
+} // namespace
+
+ImageCodecStb::ImageCodecStb() {
+    char build_info[128] = {};
+    std::snprintf(build_info, sizeof build_info, "BUILD_DATE: [%s] - BUILD_TIME: [%s]", __DATE__, __TIME__);
+
+    set_type(PLUGIN_TYPE_IMAGE_CODEC);
+    set_name("stb");
+    set_description(
+        "STB image loader. Supported formats: *.JPEG, *.PNG, *.TGA, *.BMP, *.PSD, *.GIF, *.HDR, *.PIC");
+    set_author("The omrin authors");
+    set_build_info(build_info);
+    set_version(0, 1, 0);
+}
+
+bool ImageCodecStb::load_image_from_file(Image* image, const char* filename, bool copy,
+                                         PIXEL_FORMAT requested) {
+    if (!image || !filename) return false;
+    std::optional<std::vector<u8>> bytes = read_file(filename);
+    return bytes && load_image_from_memory(image, bytes->data(), bytes->size(), copy, requested);
+}
+
+bool ImageCodecStb::load_image_from_memory(Image* image, u8* data, size_t size, bool copy,
+                                           PIXEL_FORMAT requested) {
+    if (!image || !data || size == 0) return false;
+    const PIXEL_FORMAT format = decoded_format(requested);
+    const int channels = static_cast<int>(pixel_layout(format).channels);
+
+    EncodedBytes source{data, size};
+    const stbi_io_callbacks callbacks{EncodedBytes::read, EncodedBytes::skip, EncodedBytes::eof};
+    int width = 0;
+    int height = 0;
+    int file_channels = 0;
+    Decoded decoded(stbi_load_from_callbacks(&callbacks, &source, &width, &height, &file_channels, channels));
+    if (!decoded || source.overrun || width <= 0 || height <= 0) return false;
+
+    const auto columns = static_cast<size_t>(width);
+    const auto rows = static_cast<size_t>(height);
+    const size_t byte_count = columns * rows * static_cast<size_t>(channels);
+    if (copy) {
+        if (!image->create(columns, rows, 1, format, false, true)) return false;
+        std::copy_n(decoded.get(), byte_count, image->get_u8_ptr());
+        return true;
+    }
+    u8* pixels = decoded.release();
+    if (!image->set_codec_ptr(pixels, byte_count)) {
+        stbi_image_free(pixels);
+        return false;
+    }
+    // A later copy of the image counts its layers, so a flat picture has one.
+    image->create(columns, rows, 1, format, false, false);
+    return true;
+}
+
+bool ImageCodecStb::save_image_to_file(Image* image, const char* filename) {
+    if (!image || !filename) return false;
+    const int width = static_cast<int>(std::min<size_t>(image->width, INT_MAX));
+    const int height = static_cast<int>(std::min<size_t>(image->height, INT_MAX));
+    const PixelLayout layout = pixel_layout(image->pixel_format);
+    const void* pixels = image->get_pixels();
+    if (!pixels || !layout.is_native()) return false;
+
+    if (!layout.is_float) {
+        return WriteJpeg(filename, static_cast<const u8*>(pixels), width, height,
+                         static_cast<int>(layout.channels), jpeg_quality);
+    }
+    if (layout.channels < 3) return false;
+    std::vector<u8> bytes;
+    const size_t count = image->width * image->height;
+    if (!try_allocate(
+            [&] { bytes = float_pixels_as_rgba(static_cast<const float*>(pixels), count, layout.channels); }))
+        return false;
+    return WriteJpeg(filename, bytes.data(), width, height, 4, jpeg_quality);
+}
+
+bool ImageCodecStb::free_image_resources(Image* image) {
+    u8* pixels = image ? image->take_codec_ptr() : nullptr;
+    if (!pixels) return false;
+    stbi_image_free(pixels);
+    return true;
+}
+
+} // namespace omrin

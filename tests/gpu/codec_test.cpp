@@ -1,0 +1,272 @@
+#include "gpu/codec_fixture.h"
+#include "support/image_files.h"
+#include "support/library_test.h"
+#include "support/temp_dir.h"
+
+#include <omrin/gpu/material.h>
+
+#include <filesystem>
+
+namespace omrin::test {
+namespace {
+
+class ImageFiles : public LibraryTest {
+protected:
+    /// The texture's 8-bit pixels as a picture; it must be RGB.
+    static Picture pixels_of(const Texture& texture) {
+        Picture picture{int(texture.get_width()), int(texture.get_height()), {}, {}};
+        const u8* bytes = texture.get_pixmap_u8_ptr();
+        for (int i = 0; bytes && i < picture.width * picture.height; ++i)
+            picture.pixels.push_back({bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]});
+        return picture;
+    }
+
+    static std::string jpeg_of(Image& image, const TempDir& dir) {
+        const std::string file = dir.path("written.jpg");
+        EXPECT_TRUE(ImageCodecStb().save_image_to_file(&image, file.c_str()));
+        return dir.read("written.jpg");
+    }
+
+    TextureMgr& textures = TextureMgr::get();
+    RegisteredCodec registered;
+    TempDir dir;
+};
+
+/// Two 8 × 8 blocks of one colour each, which the writer keeps within rounding.
+Image two_blocks() {
+    Image image;
+    image.create(16, 8, 1, PF_RGB_U8, true, true);
+    for (size_t y = 0; y < 8; ++y)
+        for (size_t x = 0; x < 16; ++x) {
+            const float color[3] = {x < 8 ? 200.0f : 20.0f, 60.0f, x < 8 ? 30.0f : 220.0f};
+            image.set_pixel_2d_v2(x, y, color);
+        }
+    return image;
+}
+
+Picture picture_of(const Image& image) {
+    Picture picture{int(image.width), int(image.height), {}, {}};
+    for (size_t i = 0; i < image.width * image.height; ++i) {
+        const u8* p = image.get_u8_ptr() + 3 * i;
+        picture.pixels.push_back({p[0], p[1], p[2]});
+    }
+    return picture;
+}
+
+void expect_near(const Picture& actual, const Picture& expected, int tolerance) {
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            EXPECT_THAT(actual.at(x, y), IsAbout(expected.at(x, y), tolerance)) << "at " << x << ", " << y;
+}
+
+TEST_F(ImageFiles, EachOfTheEightFormatsDecodesToItsPixels) {
+    const Picture colors = eight_colors();
+    Image blocks = two_blocks();
+    const struct {
+        const char* name;
+        std::string bytes;
+        Picture expected;
+        int tolerance;
+    } files[] = {
+        {"a.bmp", encode_bmp(colors), colors, 0}, {"a.tga", encode_tga(colors), colors, 0},
+        {"a.png", encode_png(colors), colors, 0}, {"a.psd", encode_psd(colors), colors, 0},
+        {"a.gif", encode_gif(colors), colors, 0}, {"a.hdr", encode_hdr(colors), colors, 0},
+        {"a.pic", encode_pic(colors), colors, 0}, {"a.jpg", jpeg_of(blocks, dir), picture_of(blocks), 3},
+    };
+    for (const auto& file : files) {
+        const std::string path = dir.write(file.name, file.bytes);
+        for (bool copy : {true, false}) {
+            SCOPED_TRACE(std::string(file.name) + (copy ? " copied" : " held by the codec"));
+            Texture* texture = textures.create_texture_2d_from_file(path.c_str(), copy, PF_RGB_U8);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->get_pixel_format(), PF_RGB_U8);
+            EXPECT_EQ(texture->get_depth(), 1u);
+            expect_near(pixels_of(*texture), file.expected, file.tolerance);
+            textures.release_texture(nullptr, texture);
+        }
+    }
+}
+
+TEST_F(ImageFiles, MissingEmptyCutOrForeignFileGivesNoTexture) {
+    const std::string png = encode_png(eight_colors());
+    const std::string bmp = encode_bmp(eight_colors());
+    const struct {
+        const char* name;
+        const char* bytes; // Null for no file at all.
+        size_t size;
+    } cases[] = {
+        {"missing.png", nullptr, 0},
+        {"empty.png", "", 0},
+        {"cut.png", png.data(), png.size() / 2},
+        {"cut.bmp", bmp.data(), bmp.size() - 4},
+        {"words.png", "not a picture", 13},
+    };
+    Texture* existing = textures.create_texture_2d(2, 2, PF_RGB_U8, true);
+    const size_t listed = textures.get_num_resources();
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.name);
+        const std::string path =
+            file.bytes ? dir.write(file.name, std::string(file.bytes, file.size)) : dir.path(file.name);
+        EXPECT_EQ(textures.create_texture_2d_from_file(path.c_str(), false, PF_RGB_U8), nullptr);
+        EXPECT_FALSE(textures.load_texture_2d_from_file(existing, path.c_str(), true, PF_RGB_U8));
+        EXPECT_EQ(textures.get_num_resources(), listed);
+    }
+    EXPECT_EQ(existing->get_width(), 2u);
+}
+
+TEST_F(ImageFiles, RequestedFormatDecidesChannelsAndAlpha) {
+    Picture colors = eight_colors();
+    colors.alpha = {10, 20, 30, 40, 50, 60, 70, 80};
+    const std::string path = dir.write("alpha.png", encode_png(colors));
+    const struct {
+        PIXEL_FORMAT requested;
+        std::vector<float> first_pixel; // Bytes, or floats from 0 to 1.
+    } cases[] = {
+        {PF_RGB_U8, {255, 0, 0}},       {PF_BGR_U8, {255, 0, 0}},         {PF_RGBA_U8, {255, 0, 0, 10}},
+        {PF_BGRA_U8, {255, 0, 0, 255}}, {PF_R_U8, {255 * 0.299f + 0.5f}}, {PF_RG_U8, {76, 10}},
+        {PF_RGBA_F32, {1, 0, 0, 1}},    {PF_NONE, {255, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requested);
+        Texture* texture = textures.create_texture_2d_from_file(path.c_str(), false, c.requested);
+        ASSERT_NE(texture, nullptr);
+        const PIXEL_FORMAT expected_format = c.requested == PF_NONE ? PF_RGB_U8 : c.requested;
+        EXPECT_EQ(texture->get_pixel_format(), expected_format);
+        for (size_t i = 0; i < c.first_pixel.size(); ++i) {
+            if (expected_format == PF_RGBA_F32)
+                EXPECT_FLOAT_EQ(texture->get_pixmap_f32_ptr()[i], c.first_pixel[i]) << i;
+            else
+                EXPECT_NEAR(texture->get_pixmap_u8_ptr()[i], c.first_pixel[i], 1) << i;
+        }
+        textures.release_texture(nullptr, texture);
+    }
+}
+
+TEST_F(ImageFiles, DecodedBuffersGoBackToTheCodecOnceWhenNoTextureUsesThem) {
+    const std::string path = dir.write("a.tga", encode_tga(eight_colors()));
+    int& freed = registered.codec.buffers_freed;
+
+    Texture* reloaded = textures.create_texture_2d_from_file(path.c_str(), false, PF_RGB_U8);
+    ASSERT_TRUE(textures.load_texture_2d_from_file(reloaded, path.c_str(), false, PF_RGB_U8));
+    EXPECT_EQ(freed, 1) << "the first buffer, once the second replaced it";
+    textures.release_texture(nullptr, reloaded);
+    EXPECT_EQ(freed, 2);
+
+    Texture* first = textures.create_texture_2d_from_file(path.c_str(), false, PF_RGB_U8);
+    Texture* sharer = textures.create_texture();
+    sharer->share_texture_data(nullptr, first);
+    textures.release_texture(nullptr, first);
+    EXPECT_EQ(freed, 2) << "the other texture still shows the pixels";
+    EXPECT_EQ(pixels_of(*sharer).at(1, 0), green);
+    textures.release_texture(nullptr, sharer);
+    EXPECT_EQ(freed, 3);
+
+    const std::string faces[6] = {path, path, path, path, path, path};
+    const char* names[6];
+    for (int i = 0; i < 6; ++i) names[i] = faces[i].c_str();
+    Texture* cube = textures.create_texture_cube_from_files(names, false);
+    ASSERT_NE(cube, nullptr);
+    textures.release_texture(nullptr, cube);
+    EXPECT_EQ(freed, 9);
+
+    Material material;
+    material.add_texture(textures.create_texture_2d_from_file(path.c_str(), false, PF_RGB_U8));
+    EXPECT_EQ(textures.release_all_textures(nullptr), true);
+    EXPECT_EQ(freed, 9) << "the material still holds one";
+    material.remove_all_textures();
+    EXPECT_EQ(freed, 10);
+}
+
+TEST_F(ImageFiles, WrittenJpegReadsBackWithinJpegError) {
+    Image gradient;
+    gradient.create(37, 21, 1, PF_RGB_U8, true, true);
+    for (size_t y = 0; y < gradient.height; ++y)
+        for (size_t x = 0; x < gradient.width; ++x) {
+            const float color[3] = {float(x * 6), float(y * 10), 128};
+            gradient.set_pixel_2d_v2(x, y, color);
+        }
+    expect_near(decode(jpeg_of(gradient, dir)), picture_of(gradient), 6);
+
+    Image blocks = two_blocks();
+    Image with_alpha = blocks;
+    with_alpha.update_pixel_format(PF_RGBA_U8);
+    EXPECT_EQ(jpeg_of(with_alpha, dir), jpeg_of(blocks, dir)) << "alpha is dropped";
+
+    Image floats = blocks;
+    floats.update_pixel_format(PF_RGB_F32);
+    expect_near(decode(jpeg_of(floats, dir)), picture_of(blocks), 3);
+
+    Image grey;
+    grey.create(9, 3, 1, PF_R_U8, true, true);
+    grey.fill_color_r_u8(90);
+    const Picture read = decode(jpeg_of(grey, dir));
+    ASSERT_EQ(read.width, 9);
+    ASSERT_EQ(read.height, 3);
+    EXPECT_THAT(read.at(8, 2), IsAbout({90, 90, 90}, 2));
+}
+
+TEST_F(ImageFiles, CodedDataStuffsEveryFfByte) {
+    Image noise;
+    noise.create(64, 64, 1, PF_RGB_U8, true, true);
+    noise.fill_with_noise(2000, vec4(0, 0, 0, 1), vec4(1, 1, 1, 1), 7);
+    const std::string jpeg = jpeg_of(noise, dir);
+    const size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const size_t data = scan + 2 + 12;
+    const size_t end = jpeg.size() - 2;
+    EXPECT_EQ(jpeg.substr(end), "\xFF\xD9");
+    int stuffed = 0;
+    for (size_t i = data; i < end; ++i) {
+        if (static_cast<u8>(jpeg[i]) != 0xFF) continue;
+        ASSERT_EQ(jpeg[i + 1], '\0') << "at " << i;
+        ++stuffed;
+    }
+    EXPECT_GT(stuffed, 0);
+}
+
+TEST_F(ImageFiles, WriterRefusesWhatJpegCannotHoldAndReportsFailedWrites) {
+    ImageCodecStb codec;
+    Image two_channels;
+    two_channels.create(4, 4, 1, PF_RG_U8, true, true);
+    EXPECT_FALSE(codec.save_image_to_file(&two_channels, dir.path("rg.jpg").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("rg.jpg")));
+
+    Image too_wide;
+    too_wide.create(65536, 1, 1, PF_R_U8, true, true);
+    EXPECT_FALSE(codec.save_image_to_file(&too_wide, dir.path("wide.jpg").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("wide.jpg")));
+
+    Image blocks = two_blocks();
+    EXPECT_FALSE(codec.save_image_to_file(&blocks, dir.path("no/such/folder.jpg").c_str()));
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(codec.save_image_to_file(&blocks, "/dev/full"));
+    }
+
+    Image empty;
+    EXPECT_FALSE(codec.save_image_to_file(&empty, dir.path("empty.jpg").c_str()));
+}
+
+TEST_F(ImageFiles, CodecFreesOnlyWhatItHolds) {
+    const std::string png = encode_png(eight_colors());
+    std::string bytes = png;
+    auto* data = reinterpret_cast<u8*>(bytes.data());
+    ImageCodecStb codec;
+
+    Image copied;
+    ASSERT_TRUE(codec.load_image_from_memory(&copied, data, bytes.size(), true, PF_RGBA_U8));
+    EXPECT_EQ(copied.get_u8_ptr()[3], 255) << "opaque alpha for a file without any";
+    EXPECT_FALSE(codec.free_image_resources(&copied));
+
+    Image held;
+    ASSERT_TRUE(codec.load_image_from_memory(&held, data, bytes.size(), false, PF_RGB_U8));
+    EXPECT_EQ(held.depth, 1u);
+    EXPECT_NE(held.get_u8_ptr(), nullptr);
+    EXPECT_TRUE(codec.free_image_resources(&held));
+    EXPECT_FALSE(codec.free_image_resources(&held));
+    EXPECT_FALSE(codec.load_image_from_memory(&held, data, 0, true, PF_RGB_U8));
+}
+
+} // namespace
+} // namespace omrin::test

@@ -1,0 +1,314 @@
+#include "gpu/codec_fixture.h"
+#include "support/gl_test.h"
+#include "support/image_files.h"
+#include "support/temp_dir.h"
+
+#include <omrin/gpu/texture.h>
+
+#include <array>
+#include <vector>
+
+namespace omrin::test {
+namespace {
+
+using Rgba = std::array<u8, 4>;
+
+void get_integer_at(GLenum name, GLuint index, GLint* value) {
+    reinterpret_cast<PFNGLGETINTEGERI_VPROC>(gl_function("glGetIntegeri_v"))(name, index, value);
+}
+
+class Textures : public GlTest {
+protected:
+    Textures() : registered(renderer) {}
+
+    /// A 2D RGBA texture of one colour, with CPU pixels.
+    Texture* solid(size_t width, size_t height, Rgba color) {
+        Texture* texture = manager.create_texture_2d(width, height, PF_RGBA_U8, true);
+        texture->get_data_ptr()->fill_color_rgba_u8(color[0], color[1], color[2], color[3]);
+        return texture;
+    }
+
+    /// The RGBA bytes of one level of the texture bound on unit 0 at the target.
+    static std::vector<u8> gl_pixels(GLenum target, GLuint texture, int level = 0, GLenum face = 0) {
+        GL_CALL(glActiveTexture)(GL_TEXTURE0);
+        glBindTexture(target, texture);
+        const GLenum image = face ? face : target;
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(image, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(image, level, GL_TEXTURE_HEIGHT, &height);
+        std::vector<u8> bytes(size_t(width) * size_t(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(image, level, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        return bytes;
+    }
+
+    static GLint level_parameter(GLenum target, GLuint texture, GLenum name) {
+        GL_CALL(glActiveTexture)(GL_TEXTURE0);
+        glBindTexture(target, texture);
+        GLint value = 0;
+        glGetTexLevelParameteriv(target, 0, name, &value);
+        return value;
+    }
+
+    static std::vector<u8> repeat(Rgba color, size_t count) {
+        std::vector<u8> bytes;
+        for (size_t i = 0; i < count; ++i) bytes.insert(bytes.end(), color.begin(), color.end());
+        return bytes;
+    }
+
+    TextureMgr& manager = TextureMgr::get();
+    RegisteredCodec registered;
+    TempDir dir;
+};
+
+constexpr Rgba opaque_red{255, 0, 0, 255}, opaque_blue{0, 0, 255, 255}, opaque_green{0, 255, 0, 255};
+
+TEST_F(Textures, TwoDimensionalTextureUploadsItsPixelsOnce) {
+    Texture* texture = manager.create_texture_2d(3, 2, PF_RGB_U8, true);
+    const float texel[3] = {10, 20, 30};
+    texture->set_texel_2d_v2(2, 1, texel);
+    ASSERT_TRUE(texture->upload(renderer));
+    EXPECT_TRUE(texture->is_loaded_in_gpu_memory());
+    EXPECT_FALSE(texture->get_data_ptr()->dirty);
+    EXPECT_EQ(texture->get_renderer_id(), renderer->get_id());
+    EXPECT_TRUE(log.has("OpenGL renderer - texture loaded ok (GL id="));
+
+    const GLuint id = texture->get_data_ptr()->gl_texture_id;
+    const std::vector<u8> pixels = gl_pixels(GL_TEXTURE_2D, id);
+    EXPECT_EQ((Rgba{pixels[20], pixels[21], pixels[22], pixels[23]}), (Rgba{10, 20, 30, 255}));
+    EXPECT_TRUE(texture->upload(renderer)) << "already there";
+    EXPECT_EQ(texture->get_data_ptr()->gl_texture_id, id);
+
+    ASSERT_TRUE(texture->unload(renderer));
+    EXPECT_FALSE(glIsTexture(id));
+    EXPECT_FALSE(texture->is_loaded_in_gpu_memory());
+}
+
+TEST_F(Textures, UpdateRenewsTheSmallerMipmapLevels) {
+    Texture* texture = solid(4, 4, opaque_red);
+    ASSERT_TRUE(texture->upload(renderer));
+    const GLuint id = texture->get_data_ptr()->gl_texture_id;
+    ASSERT_EQ(gl_pixels(GL_TEXTURE_2D, id, 2), repeat(opaque_red, 1));
+
+    const std::vector<u8> blue = repeat(opaque_blue, 16);
+    ASSERT_TRUE(texture->update_pixmap_rgba_u8(blue.data()));
+    EXPECT_TRUE(texture->get_data_ptr()->dirty);
+    ASSERT_TRUE(texture->bind(renderer, 0));
+    EXPECT_FALSE(texture->get_data_ptr()->dirty);
+    EXPECT_EQ(gl_pixels(GL_TEXTURE_2D, id, 0), blue);
+    EXPECT_EQ(gl_pixels(GL_TEXTURE_2D, id, 2), repeat(opaque_blue, 1))
+        << "the 1 x 1 level kept the old picture";
+}
+
+TEST_F(Textures, BindOfATextureNotOnTheGpuWritesNothing) {
+    Texture* uploaded = solid(2, 2, opaque_red);
+    ASSERT_TRUE(uploaded->upload(renderer));
+    ASSERT_TRUE(uploaded->bind(renderer, 0));
+    Texture* pending = solid(2, 2, opaque_green);
+
+    EXPECT_FALSE(pending->bind(renderer, 0));
+    EXPECT_TRUE(pending->get_data_ptr()->dirty);
+    EXPECT_EQ(gl_pixels(GL_TEXTURE_2D, uploaded->get_data_ptr()->gl_texture_id), repeat(opaque_red, 4));
+    EXPECT_FALSE(pending->bind(renderer, renderer->get_max_texture_image_units())) << "no such unit";
+}
+
+TEST_F(Textures, HalfFloatTexturesLoad) {
+    std::vector<float> pixels = {1, 0.5f, 0.25f, 1, 0, 1, 0, 0.5f};
+    Texture* texture = manager.create_texture_2d(2, 1, PF_RGBA_F16, false);
+    texture->set_pixmap_f32_ptr(pixels.data());
+    ASSERT_TRUE(texture->upload(renderer));
+    const GLuint id = texture->get_data_ptr()->gl_texture_id;
+    EXPECT_EQ(level_parameter(GL_TEXTURE_2D, id, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA16F);
+    std::vector<float> sent(8);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, sent.data());
+    EXPECT_EQ(sent, pixels);
+    texture->set_pixmap_f32_ptr(nullptr);
+}
+
+TEST_F(Textures, OneDimensionalAndCubeTexturesUpload) {
+    Texture* line = manager.create_texture_1d(6, PF_RGBA_U8, true);
+    line->get_data_ptr()->fill_color_rgba_u8(1, 2, 3, 4);
+    ASSERT_TRUE(line->upload(renderer));
+    EXPECT_TRUE(log.has("texture 1D loaded ok (GL id="));
+    EXPECT_EQ(gl_pixels(GL_TEXTURE_1D, line->get_data_ptr()->gl_texture_id), repeat({1, 2, 3, 4}, 6));
+
+    Texture* cube = manager.create_texture_cube(4, PF_RGB_U8, true);
+    for (int face = 0; face < 6; ++face)
+        cube->get_cubemap_image_ptr(CUBEMAP_FACE(face))->fill_color_rgb_u8(u8(face * 40), 7, 9);
+    ASSERT_TRUE(cube->upload(renderer));
+    EXPECT_TRUE(log.has("cube texture loaded ok (GL id="));
+    for (int face = 0; face < 6; ++face) {
+        const GLenum side = GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face);
+        EXPECT_EQ(gl_pixels(GL_TEXTURE_CUBE_MAP, cube->get_data_ptr()->gl_texture_id, 0, side),
+                  repeat({u8(face * 40), 7, 9, 255}, 16))
+            << "face " << face;
+    }
+}
+
+TEST_F(Textures, CompressedTextureReportsItsCompressedSize) {
+    Texture* texture = solid(16, 16, opaque_green);
+    texture->set_gpu_compression_state(true);
+    texture->gen_mipmaps(false);
+    ASSERT_TRUE(texture->upload(renderer));
+    const GLuint id = texture->get_data_ptr()->gl_texture_id;
+    EXPECT_EQ(level_parameter(GL_TEXTURE_2D, id, GL_TEXTURE_COMPRESSED), GL_TRUE);
+    const int size = renderer->texture_get_gpu_memory_size(texture->get_data_ptr());
+    EXPECT_EQ(size_t(size), texture->get_gpu_memory_size_compressed());
+    EXPECT_EQ(size, level_parameter(GL_TEXTURE_2D, id, GL_TEXTURE_COMPRESSED_IMAGE_SIZE));
+    EXPECT_EQ(texture->get_gpu_memory_size(), 16u * 16u * 4u);
+    EXPECT_THAT(gl_pixels(GL_TEXTURE_2D, id), testing::Each(testing::AnyOf(0, 255)));
+}
+
+TEST_F(Textures, SizesTheGpuCannotHoldAreRefusedWithTheirMessage) {
+    const int max = renderer->get_max_texture_size();
+    Texture* wide = manager.create_texture_2d(size_t(max) + 1, 1, PF_RGBA_U8, false);
+    EXPECT_FALSE(wide->upload(renderer));
+    const std::string limit = std::to_string(max);
+    EXPECT_TRUE(log.has("OpenGL renderer - 2D texture loading failed (texture size must be <= " + limit +
+                        "x" + limit + ")"));
+    Texture* empty = manager.create_texture_2d(0, 0, PF_RGBA_U8, true);
+    EXPECT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->upload(renderer));
+    EXPECT_TRUE(log.has("unable to load a 2D texture with no size (0x0)"));
+    EXPECT_FALSE(manager.create_texture_cube(0, PF_RGB_U8, false)->upload(renderer));
+    EXPECT_TRUE(log.has("unable to load a CUBE texture with no size (0)"));
+    EXPECT_FALSE(manager.create_texture_2d_rectangle(4, 4, PF_RGB_U8, true)->upload(renderer));
+}
+
+TEST_F(Textures, ImageUnitTakesImageFormatsOnly) {
+    ONLY_ON(modern);
+    Texture* rgba = solid(2, 2, opaque_red);
+    ASSERT_TRUE(rgba->upload(renderer));
+    ASSERT_TRUE(rgba->image_bind(renderer, 1, DATA_ACCESS_READ_ONLY));
+    GLint name = 0, format = 0, access = 0;
+    get_integer_at(GL_IMAGE_BINDING_NAME, 1, &name);
+    get_integer_at(GL_IMAGE_BINDING_FORMAT, 1, &format);
+    get_integer_at(GL_IMAGE_BINDING_ACCESS, 1, &access);
+    EXPECT_EQ(GLuint(name), rgba->get_data_ptr()->gl_texture_id);
+    EXPECT_EQ(format, GL_RGBA8);
+    EXPECT_EQ(access, GL_READ_ONLY);
+
+    Texture* rgb = manager.create_texture_2d(2, 2, PF_RGB_U8, true);
+    ASSERT_TRUE(rgb->upload(renderer));
+    EXPECT_FALSE(rgb->image_bind(renderer, 2, DATA_ACCESS_READ_WRITE))
+        << "GL has no three-channel image format";
+
+    ASSERT_TRUE(rgba->image_unbind(renderer, 1));
+    get_integer_at(GL_IMAGE_BINDING_NAME, 1, &name);
+    EXPECT_EQ(name, 0);
+}
+
+TEST_F(Textures, UpdateFromFileConvertsThePixelsToTheTexturesFormat) {
+    Texture* texture = solid(4, 2, {9, 9, 9, 9});
+    ASSERT_TRUE(texture->upload(renderer));
+    const std::string file = dir.write("a.bmp", encode_bmp(eight_colors()));
+    ASSERT_TRUE(manager.update_gpu_memory_from_file(renderer, texture, file.c_str(), false, PF_RGBA_U8));
+
+    const std::vector<u8> pixels = gl_pixels(GL_TEXTURE_2D, texture->get_data_ptr()->gl_texture_id);
+    const Picture colors = eight_colors();
+    for (int i = 0; i < 8; ++i) {
+        const Rgb c = colors.pixels[size_t(i)];
+        EXPECT_EQ((Rgba{pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2], pixels[4 * i + 3]}),
+                  (Rgba{c.r, c.g, c.b, 255}))
+            << "pixel " << i;
+    }
+    Texture* small = solid(2, 2, opaque_red);
+    ASSERT_TRUE(small->upload(renderer));
+    EXPECT_FALSE(manager.update_gpu_memory_from_file(renderer, small, file.c_str(), false, PF_RGBA_U8));
+}
+
+TEST_F(Textures, ReadBackFillsARecordWithoutPixels) {
+    Texture* texture = solid(2, 2, {1, 2, 3, 4});
+    ASSERT_TRUE(texture->upload(renderer));
+    ASSERT_TRUE(manager.free_image_resource(texture));
+    EXPECT_EQ(texture->get_image_ptr()->get_pixels(), nullptr);
+    ASSERT_TRUE(renderer->texture_2d_read_pixels_rgba_u8(texture->get_data_ptr()));
+    const u8* read = texture->get_pixmap_u8_ptr();
+    EXPECT_EQ(std::vector<u8>(read, read + 16), repeat({1, 2, 3, 4}, 4));
+    EXPECT_FALSE(renderer->texture_2d_read_pixels_rgb_u8(texture->get_data_ptr())) << "an RGBA record";
+}
+
+TEST_F(Textures, FramebufferReadBackRecreatesAnImageTooSmallForIt) {
+    clear(magenta);
+    Texture* texture = manager.create_texture_2d(2, 2, PF_RGB_U8, true);
+    texture->get_data_ptr()->dirty = false;
+    ASSERT_TRUE(texture->update_pixmap_rgba_u8_from_framebuffer(renderer));
+    EXPECT_EQ(texture->get_width(), size_t(width));
+    EXPECT_EQ(texture->get_height(), size_t(height));
+    EXPECT_EQ(texture->get_pixel_format(), PF_RGBA_U8);
+    const u8* last = texture->get_pixmap_u8_ptr() + (size_t(width) * size_t(height) - 1) * 4;
+    EXPECT_EQ((Rgba{last[0], last[1], last[2], last[3]}), (Rgba{255, 0, 255, 255}));
+    EXPECT_FALSE(texture->get_data_ptr()->dirty);
+    EXPECT_FALSE(texture->update_pixmap_rgba_u8_from_framebuffer(nullptr));
+}
+
+TEST_F(Textures, ScreenshotIsUprightAndWithinJpegError) {
+    // Left red, right blue, and a green band along the top.
+    glEnable(GL_SCISSOR_TEST);
+    const struct {
+        int x, y, w, h;
+        Rgb color;
+    } areas[] = {{0, 0, 32, 64, red}, {32, 0, 32, 64, blue}, {0, 48, 64, 16, green}};
+    for (const auto& area : areas) {
+        glScissor(area.x, area.y, area.w, area.h);
+        clear(area.color);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    ASSERT_TRUE(manager.do_screenshot(renderer, dir.path("shot.jpg").c_str()));
+    ASSERT_TRUE(manager.do_screenshot(renderer, dir.path("shot.jpg").c_str())) << "into the same buffer";
+
+    const Picture shot = decode(dir.read("shot.jpg"));
+    ASSERT_EQ(shot.width, width);
+    ASSERT_EQ(shot.height, height);
+    EXPECT_THAT(shot.at(16, 4), IsAbout(green, 12)) << "the top row comes first";
+    EXPECT_THAT(shot.at(16, 40), IsAbout(red, 12));
+    EXPECT_THAT(shot.at(48, 40), IsAbout(blue, 12));
+}
+
+TEST_F(Textures, QueriesCountWhatWasDrawn) {
+    ONLY_ON(compatibility);
+    const u32 query = renderer->query_create();
+    ASSERT_NE(query, 0u);
+    for (const char* name : {"GL_VERTICES_SUBMITTED_ARB", "GL_GEOMETRY_SHADER_INVOCATIONS_ARB"}) {
+        SCOPED_TRACE(name); // The second name is not in the table, and counts vertices too.
+        ASSERT_TRUE(renderer->query_begin(query, name));
+        renderer->draw_line(vec4(-1, 0, 0, 1), vec4(1, 1, 1, 1), vec4(1, 0, 0, 1), vec4(1, 1, 1, 1));
+        ASSERT_TRUE(renderer->query_end(query, name));
+        EXPECT_EQ(renderer->query_get_result(query), 2u);
+        EXPECT_TRUE(renderer->query_is_result_available(query));
+    }
+    // A query object keeps the target it was first used with.
+    const u32 primitives = renderer->query_create();
+    ASSERT_TRUE(renderer->query_begin(primitives, "GL_PRIMITIVES_SUBMITTED_ARB"));
+    renderer->draw_line(vec4(-1, 0, 0, 1), vec4(1, 1, 1, 1), vec4(1, 0, 0, 1), vec4(1, 1, 1, 1));
+    renderer->query_end(primitives, "GL_PRIMITIVES_SUBMITTED_ARB");
+    EXPECT_EQ(renderer->query_get_result(primitives), 1u);
+    EXPECT_FALSE(renderer->query_begin(query, nullptr));
+    for (u32 id : {query, primitives}) {
+        renderer->query_kill(id);
+        EXPECT_FALSE(reinterpret_cast<PFNGLISQUERYPROC>(gl_function("glIsQuery"))(id));
+    }
+}
+
+TEST_F(Textures, ClipDistancesGoByTheirExactNames) {
+    const struct {
+        const char* name;
+        GLenum enabled; // 0 for none.
+    } names[] = {{"GL_CLIP_DISTANCE1", GL_CLIP_DISTANCE1},
+                 {"GL_CLIP_DISTANCE3", GL_CLIP_DISTANCE3},
+                 {"GL_CLIP_DISTANCE4", 0},
+                 {"GL_CLIP_DISTANCE0 ", 0},
+                 {nullptr, 0}};
+    for (const auto& entry : names) {
+        renderer->enable_clip_distance(entry.name);
+        for (GLenum distance = GL_CLIP_DISTANCE0; distance < GL_CLIP_DISTANCE0 + 6; ++distance)
+            EXPECT_EQ(glIsEnabled(distance), distance == entry.enabled) << (entry.name ? entry.name : "null");
+        renderer->disable_clip_distance(entry.name);
+        if (entry.enabled) {
+            EXPECT_FALSE(glIsEnabled(entry.enabled));
+        }
+    }
+}
+
+} // namespace
+} // namespace omrin::test
