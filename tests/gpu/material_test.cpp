@@ -114,6 +114,20 @@ TEST_F(MaterialDrawing, TexturesBindOnConsecutiveUnitsFromTheOffset) {
     material.remove_all_textures();
 }
 
+TEST_F(MaterialDrawing, LoadedTextureIsUploadedWithTheRenderer) {
+    TempDir dir;
+    const std::string file = dir.write("a.gif", encode_gif(eight_colors()));
+    Material material;
+    Texture* texture = material.load_texture(renderer, file.c_str(), PF_RGBA_U8);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->is_loaded_in_gpu_memory());
+    EXPECT_EQ(texture->get_pixel_format(), PF_RGBA_U8);
+    EXPECT_EQ(material.get_texture_by_index(0), texture);
+    EXPECT_EQ(material.load_texture(renderer, dir.path("none.gif").c_str(), PF_RGBA_U8), nullptr);
+    EXPECT_EQ(material.get_num_textures(), 1u);
+    material.remove_all_textures();
+}
+
 TEST_F(MaterialDrawing, FixedColoursAreSentOnlyWhenSwitchedOn) {
     ONLY_ON(fixed_pipeline);
     const auto diffuse = [] {

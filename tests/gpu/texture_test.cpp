@@ -199,10 +199,13 @@ TEST_F(Textures, ImageUnitTakesImageFormatsOnly) {
 }
 
 TEST_F(Textures, UpdateFromFileConvertsThePixelsToTheTexturesFormat) {
+    // Without CPU pixels the texture cannot follow the file's format, and stays RGBA.
     Texture* texture = solid(4, 2, {9, 9, 9, 9});
     ASSERT_TRUE(texture->upload(renderer));
+    ASSERT_TRUE(manager.free_image_resource(texture));
     const std::string file = dir.write("a.bmp", encode_bmp(eight_colors()));
-    ASSERT_TRUE(manager.update_gpu_memory_from_file(renderer, texture, file.c_str(), false, PF_RGBA_U8));
+    ASSERT_TRUE(manager.update_gpu_memory_from_file(renderer, texture, file.c_str(), false, PF_RGB_U8));
+    EXPECT_EQ(texture->get_pixel_format(), PF_RGBA_U8);
 
     const std::vector<u8> pixels = gl_pixels(GL_TEXTURE_2D, texture->get_data_ptr()->gl_texture_id);
     const Picture colors = eight_colors();
