@@ -19,8 +19,12 @@ int TextureData::get_ref() const {
 }
 
 bool TextureData::cleanup() {
-    for (TextureCubeMapFace& face : faces) face.image.cleanup();
+    cleanup_cubemap_data();
     return Image::cleanup();
+}
+
+void TextureData::cleanup_cubemap_data() {
+    for (TextureCubeMapFace& face : faces) face.image.cleanup();
 }
 
 PIXEL_FORMAT TextureData::get_pixel_format() const {

@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 
 #include <omrin/gpu/texture.h>
+#include <omrin/renderer/render_target.h>
 
 #include <array>
 #include <vector>
@@ -243,6 +244,38 @@ TEST_F(Textures, FramebufferReadBackRecreatesAnImageTooSmallForIt) {
     EXPECT_EQ((Rgba{last[0], last[1], last[2], last[3]}), (Rgba{255, 0, 255, 255}));
     EXPECT_FALSE(texture->get_data_ptr()->dirty);
     EXPECT_FALSE(texture->update_pixmap_rgba_u8_from_framebuffer(nullptr));
+}
+
+TEST_F(Textures, TargetReadBackRecreatesAnImageTooSmallForIt) {
+    RenderTarget* target = renderer->render_target_create();
+    ASSERT_TRUE(target->create(8, 4, PF_RGBA_U8, false, false, true, 0));
+    target->bind();
+    renderer->clear_color_buffer_rgba(0, 1, 0, 1);
+    target->unbind();
+    // Of the target's size, but one byte a pixel, or no pixels at all.
+    for (bool allocate : {true, false}) {
+        Texture* texture = manager.create_texture_2d(8, 4, PF_R_U8, allocate);
+        ASSERT_TRUE(texture->update_pixmap_rgb_u8_from_render_target(target, 0));
+        EXPECT_EQ(texture->get_width(), 8u);
+        EXPECT_EQ(texture->get_pixel_format(), PF_RGB_U8);
+        const u8* last = texture->get_pixmap_u8_ptr() + (8 * 4 - 1) * 3;
+        EXPECT_EQ((std::array<u8, 3>{last[0], last[1], last[2]}), (std::array<u8, 3>{0, 255, 0}));
+        EXPECT_FALSE(texture->update_pixmap_rgb_u8_from_render_target(nullptr, 0));
+    }
+    renderer->render_target_kill(target);
+}
+
+TEST_F(Textures, TextureOfARenderTargetLeavesItsGlTextureToTheTarget) {
+    RenderTarget* target = renderer->render_target_create();
+    ASSERT_TRUE(target->create_depth(16, 8, false, false));
+    Texture* texture = manager.create_depth_texture_from_render_target(target);
+    EXPECT_EQ(texture->get_data_ptr()->gl_texture_id, target->get_depth_texture_id());
+    EXPECT_TRUE(texture->is_loaded_in_gpu_memory());
+    EXPECT_EQ(texture->get_width(), 16u);
+    EXPECT_TRUE(texture->bind(renderer, 2));
+    manager.release_texture(renderer, texture);
+    EXPECT_TRUE(glIsTexture(target->get_depth_texture_id()));
+    renderer->render_target_kill(target);
 }
 
 TEST_F(Textures, ScreenshotIsUprightAndWithinJpegError) {

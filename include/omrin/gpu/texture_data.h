@@ -129,6 +129,9 @@ public:
     ///@}
 
 private:
+    /// Image::cleanup() on the six faces.
+    void cleanup_cubemap_data();
+
     int ref_count_ = 0;
 };
 
