@@ -425,6 +425,23 @@ void Object::remove_all_materials(Renderer* renderer, Node* node) {
     for_each_child_object(node, [renderer](Object* child) { child->remove_all_materials(renderer, child); });
 }
 
+void Object::set_all_materials_texture_unit_offset(size_t offset, Node* node) {
+    for (Material* material : data_->materials) material->set_texture_unit_offset(offset);
+    for_each_child_object(
+        node, [offset](Object* child) { child->set_all_materials_texture_unit_offset(offset, child); });
+}
+
+size_t Object::async_texture_loading_process_all_materials(Renderer* renderer, const char* directory,
+                                                           PIXEL_FORMAT format, bool flag, Node* node) {
+    size_t count = 0;
+    for (Material* material : data_->materials)
+        count += material->async_loading_process_all_texture_filenames(renderer, directory, format, flag);
+    for_each_child_object(node, [&](Object* child) {
+        count += child->async_texture_loading_process_all_materials(renderer, directory, format, flag, child);
+    });
+    return count;
+}
+
 void Object::set_display_grid_state(bool on, Node* node) {
     data_->display_grid = on;
     for_each_child_object(node, [on](Object* child) { child->set_display_grid_state(on, child); });

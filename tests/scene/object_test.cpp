@@ -3,6 +3,8 @@
 
 #include <omrin/gpu/gpu_program.h>
 #include <omrin/gpu/gpu_program_data.h>
+#include <omrin/gpu/material.h>
+#include <omrin/gpu/material_mgr.h>
 #include <omrin/scene/object.h>
 
 #include <cstring>
@@ -154,6 +156,54 @@ TEST(Objects, HoldOneReferenceOnTheirProgramPerSetting) {
     EXPECT_EQ(program->get_ref(), 2);
     program->release();
     program->release();
+}
+
+class ObjectMaterials : public LibraryTest {
+protected:
+    ~ObjectMaterials() override {
+        for (Material* material : {stone, wood}) MaterialMgr::get().release_resource(nullptr, material);
+    }
+
+    Material* stone = MaterialMgr::get().create_material("stone");
+    Material* wood = MaterialMgr::get().create_material("wood");
+};
+
+TEST_F(ObjectMaterials, AreHeldOnceEachAndPassedDownTheSubtree) {
+    {
+        Tree tree;
+        tree.child->add_material(stone);
+        EXPECT_TRUE(tree.root->add_material(stone, tree.root));
+        EXPECT_EQ(tree.child->get_num_materials(), 1u) << "held already: not added twice";
+        EXPECT_EQ(tree.grandchild->get_material(stone->get_id()), stone) << "but still passed on";
+        EXPECT_EQ(stone->get_ref(), 4);
+        EXPECT_FALSE(tree.root->add_material(nullptr));
+
+        tree.root->add_material(wood);
+        EXPECT_EQ(tree.root->get_material_by_name("wood"), wood);
+        EXPECT_EQ(tree.root->get_material_by_index(1), wood);
+        EXPECT_TRUE(tree.root->remove_material(stone, tree.root));
+        EXPECT_EQ(tree.root->get_material_by_index(0), wood) << "the order is kept";
+        EXPECT_EQ(tree.child->get_num_materials(), 1u) << "removal is this object's alone";
+        EXPECT_FALSE(tree.root->remove_material(stone));
+        EXPECT_EQ(stone->get_ref(), 3);
+    }
+    // The tree went, and with it every reference it held.
+    EXPECT_EQ(stone->get_ref(), 1);
+    EXPECT_EQ(wood->get_ref(), 1);
+}
+
+TEST_F(ObjectMaterials, LoadTheQueuedTexturesOfTheWholeSubtreeOnce) {
+    Tree tree;
+    tree.root->add_material(stone);
+    tree.grandchild->add_material(wood);
+    stone->async_loading_add_texture_filename("missing_one.png");
+    wood->async_loading_add_texture_filename("missing_two.png");
+    EXPECT_EQ(tree.root->async_texture_loading_process_all_materials(nullptr, nullptr, PF_RGBA_U8, false,
+                                                                     tree.root),
+              0u)
+        << "neither file exists";
+    EXPECT_EQ(stone->async_loading_get_num_texture_filenames(), 0u);
+    EXPECT_EQ(wood->async_loading_get_num_texture_filenames(), 0u) << "the grandchild's material was reached";
 }
 
 TEST(Objects, MergeTheBoxesOfTheirChildrenOnceUntilAskedAgain) {

@@ -1,6 +1,8 @@
 #include "support/gl_test.h"
 #include "support/math_matchers.h"
 
+#include <omrin/gpu/gpu_program.h>
+#include <omrin/gpu/gpu_program_mgr.h>
 #include <omrin/scene/camera.h>
 #include <omrin/scene/model.h>
 #include <omrin/scene/scene.h>
@@ -100,6 +102,26 @@ TEST_F(Scenes, ForgetListedCamerasAndModelsThatAreDestroyedElsewhere) {
     EXPECT_FALSE(scene->model_kill_all(nullptr)) << "kept as written: always false";
     EXPECT_EQ(scene->model_get_num(), 0u);
     kept->release();
+}
+
+TEST_F(Scenes, AreKilledOnlyByTheManagerThatHoldsThem) {
+    Scene* managed = SceneMgr::get()->create_scene();
+    const int id = managed->get_id();
+    EXPECT_EQ(SceneMgr::get()->get_scene(id), managed);
+    EXPECT_FALSE(SceneMgr::get()->kill_scene(nullptr, scene.get())) << "not the manager's";
+    EXPECT_FALSE(SceneMgr::get()->kill_scene(nullptr, nullptr));
+
+    // Resources in the tree go back through their managers, which then no longer list them.
+    GpuProgram* program = GpuProgramMgr::get().create_gpu_program("in the tree");
+    Object* group = new Object;
+    managed->add_node(group);
+    group->add_child(program);
+    Camera* camera = managed->camera_create();
+    group->add_child(camera);
+    EXPECT_TRUE(SceneMgr::get()->kill_scene(nullptr, managed));
+    EXPECT_EQ(SceneMgr::get()->get_scene(id), nullptr);
+    EXPECT_FALSE(GpuProgramMgr::get().has_resource(program));
+    program->release();
 }
 
 class SceneDrawing : public GlTest {
