@@ -288,6 +288,46 @@ TEST_F(RenderTargets, BlitsCopyColourAndDepthBetweenTargetsAndTheWindow) {
     EXPECT_EQ(renderer->get_current_framebuffer(), 0u);
 }
 
+TEST_F(RenderTargets, ItsTexturesAreBoundForSamplingAsTheKindTheyWereMade) {
+    const auto bound_on = [](int unit, GLenum binding) {
+        GL_CALL(glActiveTexture)(GL_TEXTURE0 + unit);
+        const auto texture = static_cast<GLuint>(gl_integer(binding));
+        GL_CALL(glActiveTexture)(GL_TEXTURE0);
+        return texture;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(RenderTarget&)> build;
+        GLenum binding;
+    } cases[] = {
+        {"2D", [](RenderTarget& t) { return t.create(8, 8, PF_RGBA_U8, false, false, false, 0); },
+         GL_TEXTURE_BINDING_2D},
+        {"rectangle", [](RenderTarget& t) { return t.create_rect(8, 8, PF_RGBA_U8, false, false, false, 0); },
+         GL_TEXTURE_BINDING_RECTANGLE},
+        {"multisample", [](RenderTarget& t) { return t.create(8, 8, PF_RGBA_U8, false, false, false, 4); },
+         GL_TEXTURE_BINDING_2D_MULTISAMPLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.binding == GL_TEXTURE_BINDING_2D_MULTISAMPLE && !context_is(modern)) continue;
+        ASSERT_TRUE(c.build(*target));
+        renderer->render_target_bind_color_texture(target, 0, 3);
+        renderer->render_target_bind_depth_texture(target, 2);
+        EXPECT_EQ(bound_on(3, c.binding), target->get_color_texture_id(0));
+        EXPECT_EQ(bound_on(2, c.binding), target->get_depth_texture_id());
+    }
+
+    ASSERT_TRUE(target->create_cubemap(8, PF_RGBA_U8, true, CUBEMAP_DEPTH_CUBE_TEXTURE, false));
+    renderer->render_target_bind_color_cube_texture(target, 1);
+    renderer->render_target_bind_depth_cube_texture(target, 4);
+    EXPECT_EQ(bound_on(1, GL_TEXTURE_BINDING_CUBE_MAP), target->get_color_cube_texture_id());
+    EXPECT_EQ(bound_on(4, GL_TEXTURE_BINDING_CUBE_MAP), target->get_depth_cube_texture_id());
+
+    renderer->render_target_bind_color_texture(nullptr, 0, 1);
+    renderer->render_target_bind_depth_cube_texture(nullptr, 1);
+    EXPECT_EQ(bound_on(1, GL_TEXTURE_BINDING_CUBE_MAP), target->get_color_cube_texture_id());
+}
+
 TEST_F(RenderTargets, AnIncompleteTargetLogsOneLinePerFailure) {
     EXPECT_FALSE(target->create_with_renderbuffers(16, 16, PF_RGBA_U8, false, 1, false, 0));
     EXPECT_STREQ(target->get_error_log(), "RenderTargetOpenGL - FBO creation error: 8CD7\r\n");
