@@ -93,6 +93,18 @@ TEST_F(FixedFunction, ModelMatrixAloneMultipliesOntoTheModelView) {
     EXPECT_EQ(gl_integer(GL_MATRIX_MODE), GL_MODELVIEW);
 }
 
+TEST_F(FixedFunction, AttributeStackRestoresTheState) {
+    ONLY_ON(fixed_pipeline);
+    glDisable(GL_BLEND);
+    glLineWidth(1);
+    renderer->push_all_attribs();
+    glEnable(GL_BLEND);
+    renderer->set_line_width(3);
+    renderer->pop_attribs();
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(gl_float(GL_LINE_WIDTH), 1.0f);
+}
+
 TEST_F(FixedFunction, LightColoursReachTheirLight) {
     ONLY_ON(fixed_pipeline);
     renderer->fixed_pipeline_set_light_colors(2, vec4(0.1f, 0.2f, 0.3f, 1), vec4(0.4f, 0.5f, 0.6f, 1),

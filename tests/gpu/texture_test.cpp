@@ -199,6 +199,15 @@ TEST_F(Textures, ImageUnitTakesImageFormatsOnly) {
     EXPECT_EQ(name, 0);
 }
 
+TEST_F(Textures, BindlessHandlesAreRefusedWithoutTheExtension) {
+    if (window->is_extension_supported("GL_ARB_bindless_texture")) GTEST_SKIP() << "the driver has them";
+    Texture* texture = solid(2, 2, opaque_red);
+    ASSERT_TRUE(texture->upload(renderer));
+    EXPECT_FALSE(renderer->texture_bindless_make_resident(texture->get_data_ptr()));
+    EXPECT_FALSE(renderer->texture_bindless_make_non_resident(texture->get_data_ptr()));
+    EXPECT_EQ(texture->get_data_ptr()->bindless_handle, 0u);
+}
+
 TEST_F(Textures, UpdateFromFileConvertsThePixelsToTheTexturesFormat) {
     // Without CPU pixels the texture cannot follow the file's format, and stays RGBA.
     Texture* texture = solid(4, 2, {9, 9, 9, 9});

@@ -53,7 +53,8 @@ void RendererOpenGL::flush() {
 }
 
 void RendererOpenGL::push_all_attribs() {
-    if (gl_.fixed_pipeline_ready()) glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // Every attribute group of the fixed pipeline, which stop below the multisample bit.
+    if (gl_.fixed_pipeline_ready()) glPushAttrib(0xFFFFF);
 }
 
 void RendererOpenGL::pop_attribs() {
