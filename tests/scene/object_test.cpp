@@ -5,6 +5,7 @@
 #include <omrin/gpu/gpu_program_data.h>
 #include <omrin/gpu/material.h>
 #include <omrin/gpu/material_mgr.h>
+#include <omrin/scene/camera.h>
 #include <omrin/scene/object.h>
 
 #include <cstring>
@@ -295,6 +296,50 @@ TEST_F(ObjectUniforms, DrawAHostsShapeInTheFixedSequence) {
     shape.render(renderer);
     EXPECT_EQ(shape.steps, (std::vector<std::string>{"prepare", "draw", "finish"}));
     EXPECT_TRUE(shape.get_use_generic_vertex_attribs_state()) << "no program: the states are left alone";
+}
+
+// Seen from above, ten units across, with the world's origin in the middle of pixel (32, 32).
+class ObjectDisplays : public GlTest {
+protected:
+    void SetUp() override {
+        ONLY_ON(fixed_pipeline);
+        camera.set_viewport(0, 0, width, height);
+        camera.build_projection_ortho(-5.078125f, 4.921875f, -5.078125f, 4.921875f, 0.1f, 100);
+        camera.set_view_params(vec4(0, 10, 0, 1), vec4(0, 0, 0, 1), vec4(0, 0, -1, 0));
+        camera.bind(renderer);
+    }
+
+    Camera camera;
+    Object object;
+};
+
+TEST_F(ObjectDisplays, DrawTheGridWithItsFrameAndCentreLines) {
+    // Five divisions: lines at x = -4, -2.4, -0.8, 0.8, 2.4 and 4, none on the centre line.
+    object.set_grid_params(8, 8, 5, 5, true, true);
+    object.set_display_grid_state(true);
+    object.render(renderer);
+    const Frame frame = read();
+    EXPECT_THAT(frame.pixel(37, 39), IsAbout({178, 178, 178}, 3)) << "the division at x = 0.8";
+    EXPECT_EQ(frame.pixel(32, 39), yellow) << "the centre line x = 0";
+    EXPECT_EQ(frame.pixel(42, 39), black) << "between lines";
+    EXPECT_EQ(frame.pixel(62, 39), black) << "outside the grid";
+
+    clear();
+    object.set_grid_params(8, 8, 5, 5, true, false);
+    object.render(renderer);
+    EXPECT_EQ(read().pixel(32, 39), black) << "no centre line without the frame";
+}
+
+TEST_F(ObjectDisplays, DrawTheAxesAndKeepTheCurrentProgram) {
+    object.set_tripod_size(4, 4, 4);
+    object.set_display_tripod_state(true);
+    object.set_position(0, 0, 0);
+    object.render(renderer);
+    const Frame frame = read();
+    EXPECT_EQ(frame.pixel(45, 32), red) << "X";
+    EXPECT_GT(frame.count(blue), 20) << "Z";
+    EXPECT_EQ(frame.pixel(20, 32), black) << "no axis towards -X";
+    EXPECT_EQ(renderer->gpu_program_get_current(), nullptr);
 }
 
 } // namespace
