@@ -215,6 +215,14 @@ TEST_F(RenderTargets, EachCubeFaceIsDrawnIntoOnItsOwn) {
             EXPECT_EQ(pixels[3], std::lround(face / 5.0f * 255)) << "face " << face;
         }
         glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+
+        // A blit reads the face that was chosen last.
+        for (const int face : {2, 3}) {
+            target->bind();
+            target->bind_cube_face(face);
+            target->unbind();
+            EXPECT_EQ(blit_to_window(0, 16, 16).pixel(15, 15), face % 2 ? blue : red) << "face " << face;
+        }
     }
 }
 
