@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
 
     omrin::Timer timer;
     bool pictured = false;
+    int frames = 0;
     while (window_open) {
         pump_messages();
         const double now = timer.getMilliseconds() / 1000.0;
@@ -98,9 +99,11 @@ int main(int argc, char** argv) {
         // The back buffer is read before it is shown.
         if (last) pictured = omrin::TextureMgr::get().do_screenshot(renderer, picture);
         window->swap_buffers();
+        ++frames;
         if (last) break;
     }
 
+    std::printf("demo: %d frames in %.1f s\n", frames, timer.getMilliseconds() / 1000.0);
     if (pictured)
         std::printf("demo: the last frame is in %s\n", picture);
     else
