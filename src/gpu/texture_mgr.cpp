@@ -58,15 +58,18 @@ struct TextureMgrData {
         loans; ///< The buffers that registered codecs have left in images.
     Image screenshot;
 
-    /// Tries `action` on the first codec of the current name, then on the first of the fallback name.
-    template <class Action>
-    bool try_codecs(Action action) {
-        for (const char* name : {current_codec_name.c_str(), fallback_codec_name}) {
-            const auto codec =
-                std::find_if(codecs.begin(), codecs.end(), [&](auto* c) { return is_named(*c, name); });
-            if (codec != codecs.end() && action(**codec)) return true;
-        }
-        return false;
+    /// The first codec of that name, or null.
+    ImageCodec* codec_named(const char* name) const {
+        if (!name) return nullptr;
+        const auto codec =
+            std::find_if(codecs.begin(), codecs.end(), [&](auto* c) { return is_named(*c, name); });
+        return codec != codecs.end() ? *codec : nullptr;
+    }
+
+    /// Tries `step(name)` with the current name, then with the fallback name.
+    template <class Step>
+    bool with_either_name(Step step) const {
+        return step(current_codec_name.c_str()) || step(fallback_codec_name);
     }
 
     /// Sees to it that the codec-held pixels of the image, if it has any, go back to the codec.
@@ -99,39 +102,35 @@ struct TextureMgrData {
         }
     }
 
-    /// Decodes the source and hands the image to `use`, whose result counts as the codec's.
+    /// Decodes the source with the codec of that name and hands the image to `use`, whose result counts as
+    /// the codec's.
     template <class Use>
-    bool decode(const ImageSource& source, bool copy, PIXEL_FORMAT format, Use use) {
-        return source.is_given() && try_codecs([&](ImageCodec& codec) {
-                   Image image;
-                   const bool decoded = source.decode(codec, image, copy, format);
-                   image.set_codec_id(codec.get_id());
-                   record_loan(image, codec);
-                   return decoded && use(image);
-               });
+    bool decode(const char* name, const ImageSource& source, bool copy, PIXEL_FORMAT format, Use use) {
+        ImageCodec* codec = codec_named(name);
+        if (!codec || !source.is_given()) return false;
+        Image image;
+        const bool decoded = source.decode(*codec, image, copy, format);
+        image.set_codec_id(codec->get_id());
+        record_loan(image, *codec);
+        return decoded && use(image);
     }
 
-    bool load_2d(Texture* texture, const ImageSource& source, bool copy, PIXEL_FORMAT format) {
+    bool load_2d(const char* name, Texture* texture, const ImageSource& source, bool copy,
+                 PIXEL_FORMAT format) {
         if (!texture || !texture->get_data_ptr()) return false;
-        if (!decode(source, copy, format, [&](Image& image) { return texture->load_from_image(&image); }))
-            return false;
+        const auto take = [&](Image& image) { return texture->load_from_image(&image); };
+        if (!decode(name, source, copy, format, take)) return false;
         texture->get_data_ptr()->type = TEXTURE_TYPE_2D;
         texture->update_pixel_format(format);
         return true;
     }
 
-    /// `source_of(i)` gives the image of face i.
-    template <class SourceOf>
-    bool load_cube(Texture* texture, bool copy, SourceOf source_of) {
+    bool load_face(const char* name, Texture* texture, CUBEMAP_FACE face, const ImageSource& source,
+                   bool copy) {
         if (!texture || !texture->get_data_ptr()) return false;
         texture->get_data_ptr()->type = TEXTURE_TYPE_CUBE;
-        for (int face = 0; face < TextureData::num_cubemap_faces; ++face) {
-            const auto load_face = [&](Image& image) {
-                return texture->load_cubemap_face_image(static_cast<CUBEMAP_FACE>(face), &image);
-            };
-            if (!decode(source_of(face), copy, PF_RGB_U8, load_face)) return false;
-        }
-        return true;
+        const auto take = [&](Image& image) { return texture->load_cubemap_face_image(face, &image); };
+        return decode(name, source, copy, PF_RGB_U8, take);
     }
 };
 
@@ -270,17 +269,43 @@ Texture* TextureMgr::create_texture_cube_from_memory(u8* const data[6], const si
 
 bool TextureMgr::load_texture_2d_from_file(Texture* texture, const char* filename, bool copy,
                                            PIXEL_FORMAT format) {
-    return data_->load_2d(texture, {filename}, copy, format) && add_texture(texture);
+    return load_image_from_file(texture, filename, copy, format);
+}
+
+bool TextureMgr::load_image_from_file(Texture* texture, const char* filename, bool copy,
+                                      PIXEL_FORMAT format) {
+    if (!texture || !filename) return false;
+    return data_->with_either_name(
+        [&](const char* name) { return _load_image_from_file(name, texture, filename, copy, format); });
+}
+
+bool TextureMgr::_load_image_from_file(const char* codec_name, Texture* texture, const char* filename,
+                                       bool copy, PIXEL_FORMAT format) {
+    return data_->load_2d(codec_name, texture, {filename}, copy, format) && add_texture(texture);
 }
 
 bool TextureMgr::load_texture_2d_from_memory(Texture* texture, u8* data, size_t size, bool copy,
                                              PIXEL_FORMAT format) {
-    return data_->load_2d(texture, {nullptr, data, size}, copy, format) && add_texture(texture);
+    if (!texture || !texture->get_data_ptr() || !data || size == 0) return false;
+    texture->get_data_ptr()->type = TEXTURE_TYPE_2D;
+    return data_->with_either_name([&](const char* name) {
+        return _load_texture_2d_from_memory(name, texture, data, size, copy, format);
+    });
+}
+
+bool TextureMgr::_load_texture_2d_from_memory(const char* codec_name, Texture* texture, u8* data, size_t size,
+                                              bool copy, PIXEL_FORMAT format) {
+    return data_->load_2d(codec_name, texture, {nullptr, data, size}, copy, format) && add_texture(texture);
 }
 
 bool TextureMgr::load_texture_cube_from_files(Texture* texture, const char* const filenames[6], bool copy) {
-    return filenames &&
-           data_->load_cube(texture, copy, [&](int face) { return ImageSource{filenames[face]}; });
+    if (!texture || !texture->get_data_ptr() || !filenames) return false;
+    texture->get_data_ptr()->type = TEXTURE_TYPE_CUBE;
+    for (int face = 0; face < TextureData::num_cubemap_faces; ++face) {
+        if (!load_cubemap_face_from_file(texture, static_cast<CUBEMAP_FACE>(face), filenames[face], copy))
+            return false;
+    }
+    return true;
 }
 
 bool TextureMgr::load_texture_cube_from_files(Texture* texture, const char* positive_x,
@@ -293,8 +318,39 @@ bool TextureMgr::load_texture_cube_from_files(Texture* texture, const char* posi
 
 bool TextureMgr::load_texture_cube_from_memory(Texture* texture, u8* const data[6], const size_t sizes[6],
                                                bool copy) {
-    const auto source_of = [&](int face) { return ImageSource{nullptr, data[face], sizes[face]}; };
-    return data && sizes && data_->load_cube(texture, copy, source_of);
+    if (!texture || !texture->get_data_ptr() || !data || !sizes) return false;
+    texture->get_data_ptr()->type = TEXTURE_TYPE_CUBE;
+    for (int face = 0; face < TextureData::num_cubemap_faces; ++face) {
+        if (!load_cubemap_face_from_memory(texture, static_cast<CUBEMAP_FACE>(face), data[face], sizes[face],
+                                           copy))
+            return false;
+    }
+    return true;
+}
+
+bool TextureMgr::load_cubemap_face_from_file(Texture* texture, CUBEMAP_FACE face, const char* filename,
+                                             bool copy) {
+    if (!texture || !filename) return false;
+    return data_->with_either_name(
+        [&](const char* name) { return _load_cubemap_face_from_file(name, texture, face, filename, copy); });
+}
+
+bool TextureMgr::load_cubemap_face_from_memory(Texture* texture, CUBEMAP_FACE face, u8* data, size_t size,
+                                               bool copy) {
+    if (!texture || !data || size == 0) return false;
+    return data_->with_either_name([&](const char* name) {
+        return _load_cubemap_face_from_memory(name, texture, face, data, size, copy);
+    });
+}
+
+bool TextureMgr::_load_cubemap_face_from_file(const char* codec_name, Texture* texture, CUBEMAP_FACE face,
+                                              const char* filename, bool copy) {
+    return data_->load_face(codec_name, texture, face, {filename}, copy);
+}
+
+bool TextureMgr::_load_cubemap_face_from_memory(const char* codec_name, Texture* texture, CUBEMAP_FACE face,
+                                                u8* data, size_t size, bool copy) {
+    return data_->load_face(codec_name, texture, face, {nullptr, data, size}, copy);
 }
 
 bool TextureMgr::upload_to_renderer(Renderer* renderer, Texture* texture, int unit) {
@@ -303,8 +359,16 @@ bool TextureMgr::upload_to_renderer(Renderer* renderer, Texture* texture, int un
 
 bool TextureMgr::update_gpu_memory_from_file(Renderer* renderer, Texture* texture, const char* filename,
                                              bool copy, PIXEL_FORMAT format) {
+    if (!renderer || !texture || !filename) return false;
+    return data_->with_either_name([&](const char* name) {
+        return _update_gpu_memory_from_file(name, renderer, texture, filename, copy, format);
+    });
+}
+
+bool TextureMgr::_update_gpu_memory_from_file(const char* codec_name, Renderer* renderer, Texture* texture,
+                                              const char* filename, bool copy, PIXEL_FORMAT format) {
     if (!renderer || !texture) return false;
-    return data_->decode({filename}, copy, format, [&](Image& image) {
+    return data_->decode(codec_name, {filename}, copy, format, [&](Image& image) {
         if (image.width > texture->get_width() || image.height > texture->get_height()) return false;
         texture->update_pixel_format(format);
 
@@ -318,10 +382,15 @@ bool TextureMgr::update_gpu_memory_from_file(Renderer* renderer, Texture* textur
 }
 
 bool TextureMgr::write_texture_2d_to_file(Texture* texture, const char* filename) {
+    return data_->with_either_name(
+        [&](const char* name) { return _write_texture_2d_to_file(name, texture, filename); });
+}
+
+bool TextureMgr::_write_texture_2d_to_file(const char* codec_name, Texture* texture, const char* filename) {
     if (!texture || !texture->get_image_ptr() || texture->get_type() != TEXTURE_TYPE_2D || !filename)
         return false;
-    return data_->try_codecs(
-        [&](ImageCodec& codec) { return codec.save_image_to_file(texture->get_image_ptr(), filename); });
+    ImageCodec* codec = data_->codec_named(codec_name);
+    return codec && codec->save_image_to_file(texture->get_image_ptr(), filename);
 }
 
 bool TextureMgr::do_screenshot(Renderer* renderer, const char* filename) {

@@ -116,6 +116,28 @@ TEST_F(ImageFiles, MissingEmptyCutOrForeignFileGivesNoTexture) {
     EXPECT_EQ(existing->get_width(), 2u);
 }
 
+TEST_F(ImageFiles, MemoryBlocksLoadLikeFiles) {
+    std::string bytes = encode_psd(eight_colors());
+    auto* data = reinterpret_cast<u8*>(bytes.data());
+    Texture* flat = textures.create_texture_2d_from_memory(data, bytes.size(), false, PF_RGB_U8);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(pixels_of(*flat).pixels, eight_colors().pixels);
+    EXPECT_EQ(flat->get_type(), TEXTURE_TYPE_2D);
+
+    u8* faces[6] = {data, data, data, data, data, data};
+    size_t sizes[6] = {bytes.size(), bytes.size(), bytes.size(), bytes.size(), bytes.size(), bytes.size()};
+    Texture* cube = textures.create_texture_cube_from_memory(faces, sizes, true);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->get_type(), TEXTURE_TYPE_CUBE);
+    EXPECT_EQ(cube->get_cubemap_image_ptr(CUBEMAP_FACE_NEGATIVE_Z)->get_u8_ptr()[3], 0) << "green's red";
+
+    const size_t listed = textures.get_num_resources();
+    sizes[4] = 0;
+    EXPECT_EQ(textures.create_texture_cube_from_memory(faces, sizes, true), nullptr);
+    EXPECT_EQ(textures.create_texture_2d_from_memory(data, 10, true, PF_RGB_U8), nullptr);
+    EXPECT_EQ(textures.get_num_resources(), listed);
+}
+
 TEST_F(ImageFiles, RequestedFormatDecidesChannelsAndAlpha) {
     Picture colors = eight_colors();
     colors.alpha = {10, 20, 30, 40, 50, 60, 70, 80};

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace omrin::test {
@@ -44,7 +45,7 @@ TEST(ImagePixels, ConversionsCarryColourButNeverAlpha) {
         {PF_R_F32, {0.5f}, PF_RG_U8, {127, 0}},
         {PF_RGB_U8, {1, 2, 3}, PF_BGR_U8, {1, 2, 3}},
         {PF_BGRA_U8, {1, 2, 3, 4}, PF_RGBA_U8, {1, 2, 3, 4}},
-        {PF_RGB_F32, {1e30f, 0, 0}, PF_RGB_U8, {0, 0, 0}},
+        {PF_RGB_F32, {std::nanf(""), -1e30f, 2.0f}, PF_RGB_U8, {0, 0, 254}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);

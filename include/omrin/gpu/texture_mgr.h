@@ -126,6 +126,25 @@ public:
 private:
     TextureMgr();
 
+    /// \name The steps of the loaders, updates and writers
+    /// The forms without an underscore try the current codec name, then "stb"; the others the one name.
+    ///@{
+    bool load_image_from_file(Texture* texture, const char* filename, bool copy, PIXEL_FORMAT format);
+    bool _load_image_from_file(const char* codec_name, Texture* texture, const char* filename, bool copy,
+                               PIXEL_FORMAT format);
+    bool _load_texture_2d_from_memory(const char* codec_name, Texture* texture, u8* data, size_t size,
+                                      bool copy, PIXEL_FORMAT format);
+    bool load_cubemap_face_from_file(Texture* texture, CUBEMAP_FACE face, const char* filename, bool copy);
+    bool load_cubemap_face_from_memory(Texture* texture, CUBEMAP_FACE face, u8* data, size_t size, bool copy);
+    bool _load_cubemap_face_from_file(const char* codec_name, Texture* texture, CUBEMAP_FACE face,
+                                      const char* filename, bool copy);
+    bool _load_cubemap_face_from_memory(const char* codec_name, Texture* texture, CUBEMAP_FACE face, u8* data,
+                                        size_t size, bool copy);
+    bool _update_gpu_memory_from_file(const char* codec_name, Renderer* renderer, Texture* texture,
+                                      const char* filename, bool copy, PIXEL_FORMAT format);
+    bool _write_texture_2d_to_file(const char* codec_name, Texture* texture, const char* filename);
+    ///@}
+
     std::unique_ptr<TextureMgrData> data_;
 };
 
