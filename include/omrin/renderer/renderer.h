@@ -453,7 +453,7 @@ public:
     ///@{
     virtual bool texture_unbind_all() = 0;
     virtual bool texture_unbind_unit(int unit) = 0;
-    /// Null unbinds the unit.
+    /// Null unbinds the unit. False, with nothing bound, for a texture that is not on the GPU.
     virtual bool texture_bind(TextureData* texture, int unit) = 0;
     /// The same as `texture_bind`.
     virtual bool texture_activate(TextureData* texture, int unit) = 0;
@@ -466,7 +466,8 @@ public:
     virtual bool texture_1d_create(TextureData* texture, int unit) = 0;
     virtual bool texture_1d_update(TextureData* texture, int x_offset, int width) = 0;
     virtual bool texture_2d_create(TextureData* texture, int unit) = 0;
-    /// Note that the y offset comes first.
+    /// Note that the y offset comes first. The first width × height pixels of the record are sent, and the
+    /// smaller levels renewed when the texture has them. False for a rectangle outside the record's image.
     virtual bool texture_2d_update(TextureData* texture, int y_offset, int x_offset, int width, int height,
                                    bool refill_pixel_buffer) = 0;
     /// As `texture_2d_update`, from the caller's pixels, and renews the mipmaps. `reserved` is not read.
@@ -499,7 +500,8 @@ public:
     virtual void gl_texture_2d_bind_uncached(u32 texture, int unit) = 0;
     /// Binds any name, 0 included, without the renderer recording it.
     virtual void gl_texture_rect_bind_uncached(u32 texture, int unit) = 0;
-    /// Binds the texture on an image unit, for shaders to load and store. Null clears the unit.
+    /// Binds the texture on an image unit, for shaders to load and store. Null clears the unit. False for a
+    /// format that has no image format (three channels, 16-bit floats) and without OpenGL 4.2.
     virtual bool texture_image_bind(TextureData* texture, int unit, DATA_ACCESS_TYPE access) = 0;
     /// Leaves the bindless handle in the record.
     virtual bool texture_bindless_make_resident(TextureData* texture) = 0;
