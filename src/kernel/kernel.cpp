@@ -4,6 +4,7 @@
 
 #include <omrin/core/log.h>
 #include <omrin/gpu/gpu_program_mgr.h>
+#include <omrin/gpu/material_mgr.h>
 #include <omrin/gpu/texture_mgr.h>
 
 namespace omrin {
@@ -39,8 +40,9 @@ bool Kernel::start() {
     init_platform_information();
     load_core_plugins();
     GpuProgramMgr::get().start(nullptr);
+    MaterialMgr::get().start(nullptr);
     TextureMgr::get().start(nullptr);
-    TextureMgr::get().register_all_image_codec_plugins();
+    init_texture_mgr_core_image_plugins();
 
     LogMgr::get().tracef_debug("%s started up ok.", library_name);
     data_->started = true;
@@ -50,6 +52,7 @@ bool Kernel::start() {
 bool Kernel::stop() {
     if (!data_->started) return true;
 
+    MaterialMgr::get().stop(nullptr);
     TextureMgr::get().stop(nullptr);
     GpuProgramMgr::get().stop(nullptr);
     unload_all_plugins();

@@ -21,6 +21,7 @@ enum CoreLoader : size_t {
 
 struct KernelData {
     bool started = false;
+    bool load_stb = true;
     // Borrowed from the plug-in manager, which owns them; cleared whenever it may have destroyed them.
     std::array<Loader3D*, core_loader_count> core_loaders{};
     const char* platform_name = "";

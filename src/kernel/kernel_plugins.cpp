@@ -7,6 +7,7 @@
 
 #include <omrin/core/log.h>
 #include <omrin/core/plugin_mgr.h>
+#include <omrin/gpu/image_codec_stb.h>
 #include <omrin/gpu/texture_mgr.h>
 #include <omrin/loaders/loader_3d.h>
 
@@ -57,6 +58,10 @@ void KernelData::forget_core_loader(const Plugin* plugin) {
     }
 }
 
+void Kernel::core_plugin_set_loading_state_stb(bool state) {
+    data_->load_stb = state;
+}
+
 bool Kernel::load_core_plugins() {
     for (size_t i = 0; i < core_loader_count; ++i) {
         Loader3D*& loader = data_->core_loaders[i];
@@ -64,6 +69,12 @@ bool Kernel::load_core_plugins() {
         loader = core_loader_makers[i]();
         start_core_plugin(*this, *loader);
     }
+    return true;
+}
+
+bool Kernel::init_texture_mgr_core_image_plugins() {
+    if (data_->load_stb) start_core_plugin(*this, *new ImageCodecStb());
+    TextureMgr::get().register_all_image_codec_plugins();
     return true;
 }
 

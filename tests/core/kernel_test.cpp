@@ -17,7 +17,10 @@ using testing::IsEmpty;
 /// Leaves the library stopped, however the test ends.
 class KernelLife : public testing::Test {
 protected:
-    ~KernelLife() override { core::stop(nullptr); }
+    ~KernelLife() override {
+        Kernel::get()->core_plugin_set_loading_state_stb(true);
+        core::stop(nullptr);
+    }
 
     static void collect(const char* line, void* lines) {
         static_cast<std::vector<std::string>*>(lines)->push_back(line);
@@ -86,6 +89,10 @@ TEST_F(KernelLife, StartStopAndRestartWriteTheirLinesToTheFileAndTheCallback) {
                                    ". By " + plugin.get_author());
         }
 
+        ASSERT_FALSE(plugins.empty());
+        EXPECT_EQ(plugins.back().first, "stb") << "the image codec comes after the model loaders";
+        EXPECT_EQ(manager.get_plugin_by_type(PLUGIN_TYPE_IMAGE_CODEC, 0)->get_id(), plugins.back().second);
+
         ASSERT_TRUE(core::stop("the host is done"));
         EXPECT_EQ(manager.get_num_plugins(), 0u);
 
@@ -125,6 +132,20 @@ TEST_F(KernelLife, StoppingWhatNeverStartedChangesNothing) {
     EXPECT_TRUE(core::stop("nobody hears this"));
     EXPECT_EQ(core::log_get_default(), nullptr);
     EXPECT_TRUE(Kernel::get()->stop());
+}
+
+TEST_F(KernelLife, WithoutTheBuiltInCodecTheTextureManagerGetsNone) {
+    Kernel::get()->core_plugin_set_loading_state_stb(false);
+    ASSERT_TRUE(core::start(nullptr, false));
+    EXPECT_EQ(PluginMgr::get()->get_num_plugins_by_type(PLUGIN_TYPE_IMAGE_CODEC), 0u);
+
+    // Each call with the codec on makes and registers one more.
+    Kernel::get()->core_plugin_set_loading_state_stb(true);
+    EXPECT_TRUE(Kernel::get()->init_texture_mgr_core_image_plugins());
+    EXPECT_TRUE(Kernel::get()->init_texture_mgr_core_image_plugins());
+    ASSERT_EQ(PluginMgr::get()->get_num_plugins_by_type(PLUGIN_TYPE_IMAGE_CODEC), 2u);
+    EXPECT_EQ(PluginMgr::get()->get_plugin_by_type(PLUGIN_TYPE_IMAGE_CODEC, 0)->get_ref(), 1 + 2)
+        << "listed once, and registered by both calls";
 }
 
 TEST_F(KernelLife, TheVersionAndPlatformAreTheLibrarys) {

@@ -7,6 +7,7 @@
 #include <omrin/core/thread.h>
 #include <omrin/core/timer.h>
 #include <omrin/gpu/gpu_program_mgr.h>
+#include <omrin/gpu/material_mgr.h>
 #include <omrin/gpu/texture_mgr.h>
 #include <omrin/kernel/kernel.h>
 
@@ -44,8 +45,8 @@ void on_eight_threads(Work work) {
 TEST(ThreadedFirstCalls, MakeOneOfEachSingleton) {
     std::vector<std::vector<const void*>> seen(thread_count);
     on_eight_threads([&](int i) {
-        seen[i] = {LogMgr::getptr(), Kernel::get(), PluginMgr::get(), &TextureMgr::get(),
-                   &GpuProgramMgr::get()};
+        seen[i] = {LogMgr::getptr(),   Kernel::get(),         PluginMgr::get(),
+                   &TextureMgr::get(), &GpuProgramMgr::get(), &MaterialMgr::get()};
     });
     for (int i = 1; i < thread_count; ++i) EXPECT_EQ(seen[i], seen[0]) << "thread " << i;
     EXPECT_EQ(&LogMgr::get(), seen[0][0]);

@@ -27,15 +27,15 @@ public:
     /// Created at the first call, from any thread, and never destroyed.
     static Kernel* get();
 
-    /// Creates the built-in model loaders, starts the GPU program and texture managers and hands every image
-    /// codec to the texture manager. Each plug-in it creates is
+    /// Creates the built-in model loaders, starts the GPU program, material and texture managers, creates the
+    /// built-in image codec and hands every image codec to the texture manager. Each plug-in it creates is
     /// listed as a core plug-in, initialized and started. It creates no renderer. Does nothing when already
     /// started. Always true.
     ///
     /// Every line it writes is a debug line, which the default log drops unless its threshold is raised.
     bool start();
 
-    /// Stops the texture and GPU program managers without a renderer, which releases their
+    /// Stops the material, texture and GPU program managers without a renderer, which releases their
     /// resources; then stops, terminates and releases every plug-in, and empties the search path. A later
     /// `start` makes new built-in plug-ins. Does nothing unless started. Always true.
     bool stop();
@@ -75,6 +75,15 @@ public:
     /// The part of `start` that creates the built-in model loaders: those missing are created, listed,
     /// initialized and started, and those that exist are left alone. Always true.
     bool load_core_plugins();
+
+    /// Whether start-up creates the built-in image codec, "stb". On at first; takes effect at the next
+    /// `start`.
+    void core_plugin_set_loading_state_stb(bool state);
+
+    /// The part of `start` that creates the built-in image codec, unless switched off, and hands every image
+    /// codec of the plug-in manager to the texture manager. Each call with the codec on makes another one.
+    /// Always true.
+    bool init_texture_mgr_core_image_plugins();
 
     /// Marks a plug-in created inside the process as a core plug-in and hands it to the plug-in manager,
     /// neither initialized nor started. False for null.
