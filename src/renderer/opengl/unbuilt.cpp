@@ -4,22 +4,6 @@
 // clang-format off
 namespace omrin {
 
-// ---- Mesh data
-
-bool RendererOpenGL::mesh_data_render_prepare(MeshData*) { return {}; }
-bool RendererOpenGL::mesh_data_render_prepare_separate_arrays(MeshData*) { return {}; }
-void RendererOpenGL::mesh_data_render_draw(MeshData*) {}
-bool RendererOpenGL::mesh_data_reserved() { return {}; }
-bool RendererOpenGL::mesh_data_render_finish(MeshData*) { return {}; }
-bool RendererOpenGL::vertex_buffer_kill(u32) { return {}; }
-bool RendererOpenGL::mesh_data_gpu_free(MeshData*) { return {}; }
-bool RendererOpenGL::mesh_data_vertex_buffer_alloc(MeshData*) { return {}; }
-void RendererOpenGL::set_vertex_index_buffer_usage_override(BUFFER_OBJECT_USAGE, BUFFER_OBJECT_USAGE) {}
-u32 RendererOpenGL::vertex_buffer_create(i64, BUFFER_OBJECT_USAGE) { return {}; }
-void RendererOpenGL::vertex_buffer_realloc(u32, i64, BUFFER_OBJECT_USAGE) {}
-void* RendererOpenGL::vertex_buffer_map(u32) { return {}; }
-void RendererOpenGL::vertex_buffer_unmap() {}
-
 // ---- Programs: the user and instancing attribute locations of geometry stores
 
 bool RendererOpenGL::mesh_data_update_user_vertex_attrib_locations(GpuProgramData*, MeshData*) { return {}; }

@@ -377,6 +377,7 @@ protected:
 
 private:
     struct Layout;
+    static const Layout* layout_for(VERTEX_FORMAT format);
 
     template <typename Element>
     static Element* data_or_null(std::vector<Element>& elements) {
