@@ -78,10 +78,10 @@ bool BasicVertexAttribArray<Element>::write(const Element* source, size_t start,
     return true;
 }
 
-template class OMRIN_API BasicVertexAttribArray<float>;
-template class OMRIN_API BasicVertexAttribArray<vec2>;
-template class OMRIN_API BasicVertexAttribArray<vec3>;
-template class OMRIN_API BasicVertexAttribArray<vec4>;
-template class OMRIN_API BasicVertexAttribArray<Vertex>;
+template class BasicVertexAttribArray<float>;
+template class BasicVertexAttribArray<vec2>;
+template class BasicVertexAttribArray<vec3>;
+template class BasicVertexAttribArray<vec4>;
+template class BasicVertexAttribArray<Vertex>;
 
 } // namespace omrin
