@@ -5,8 +5,8 @@
 #include "core/aligned_array.h"
 #include "core/checked.h"
 
-#include <cstring>
-#include <new>
+#include <algorithm>
+#include <cstdlib>
 
 namespace omrin {
 
@@ -42,46 +42,16 @@ void AlignedDelete_Vertex_PhysXCloth(Vertex_PhysXCloth** array, size_t /*count*/
     aligned_delete(array, raw);
 }
 
-template <typename Element>
-bool BasicVertexAttribArray<Element>::allocate(size_t count, int alignment) {
-    reset();
-    if (count == 0) return true;
-    if (alignment > 0) {
-        data_ = aligned_new<Element>(count, alignment, &raw_);
-    } else if (checked_multiply(count, sizeof(Element))) {
-        data_ = new (std::nothrow) Element[count]();
-    }
-    if (!data_) {
-        raw_ = nullptr;
-        return false;
-    }
-    count_ = count;
-    return true;
+void* detail::vertex_array_allocate(size_t count, size_t element_size, int alignment, unsigned char** raw) {
+    *raw = nullptr;
+    if (alignment > 0) return allocate_aligned(count, element_size, alignment, raw);
+    const std::optional<size_t> size = checked_multiply(count, element_size);
+    // malloc(0) may give null, which would look like a failure.
+    return size ? std::malloc(std::max<size_t>(*size, 1)) : nullptr;
 }
 
-template <typename Element>
-void BasicVertexAttribArray<Element>::reset() {
-    if (raw_)
-        aligned_delete(&data_, &raw_);
-    else
-        delete[] data_;
-    data_ = nullptr;
-    count_ = 0;
-    update_needed_ = false;
+void detail::vertex_array_free(void* elements, unsigned char* raw) {
+    std::free(raw ? static_cast<void*>(raw) : elements);
 }
-
-template <typename Element>
-bool BasicVertexAttribArray<Element>::write(const Element* source, size_t start, size_t count) {
-    if (!source || !fits_range(start, count, count_)) return false;
-    if (count > 0) std::memcpy(data_ + start, source, count * sizeof(Element));
-    update_needed_ = true;
-    return true;
-}
-
-template class BasicVertexAttribArray<float>;
-template class BasicVertexAttribArray<vec2>;
-template class BasicVertexAttribArray<vec3>;
-template class BasicVertexAttribArray<vec4>;
-template class BasicVertexAttribArray<Vertex>;
 
 } // namespace omrin
