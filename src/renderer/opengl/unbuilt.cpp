@@ -4,12 +4,6 @@
 // clang-format off
 namespace omrin {
 
-// ---- Programs: the user and instancing attribute locations of geometry stores
-
-bool RendererOpenGL::mesh_data_update_user_vertex_attrib_locations(GpuProgramData*, MeshData*) { return {}; }
-bool RendererOpenGL::polyline_update_user_vertex_attrib_locations(GpuProgramData*, PolylineData*) { return {}; }
-bool RendererOpenGL::mesh_data_update_instancing_attrib_locations(GpuProgramData*, MeshData*) { return {}; }
-
 // ---- Fonts
 
 bool RendererOpenGL::bitmap_font_win32_create(FontData*) { return {}; }

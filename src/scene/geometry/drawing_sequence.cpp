@@ -1,0 +1,27 @@
+// The drawing sequence that every class with geometry shares.
+#include <omrin/gpu/gpu_program_data.h>
+#include <omrin/gpu/material.h>
+#include <omrin/renderer/renderer.h>
+#include <omrin/scene/object.h>
+
+namespace omrin {
+
+void Object::render_with_material(Renderer* renderer, Material* material) {
+    if (!renderer) return;
+    if (material) material->bind(renderer);
+    GpuProgramData* program = renderer->gpu_program_get_current();
+    // Without a program, the fixed-function pipeline textures only while 2D texturing is on.
+    const bool fixed_texturing = !program && material && material->get_num_textures() > 0;
+    if (fixed_texturing) renderer->set_texture_2d_state(true);
+    bool gl2 = true;
+    if (program) {
+        gl2 = !program->get_use_generic_vertex_attribs_state();
+        set_opengl_2_3_rendering_states(gl2, nullptr);
+    }
+    bind_gpu_program_uniforms(renderer, program, gl2);
+    render_geometry(renderer);
+    if (material) material->unbind(renderer);
+    if (fixed_texturing) renderer->set_texture_2d_state(false);
+}
+
+} // namespace omrin
