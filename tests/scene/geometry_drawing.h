@@ -78,6 +78,11 @@ inline std::vector<DrawingPath> drawing_paths() {
     return paths;
 }
 
+/// The pixel at a point in normalised device coordinates of a 64 by 64 window.
+inline Rgb at(const Frame& frame, float x, float y = 0) {
+    return frame.pixel(int((x + 1) * 32), int((y + 1) * 32));
+}
+
 /// The OpenGL version as one number: 45 for 4.5.
 inline int gl_version() {
     const char* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));

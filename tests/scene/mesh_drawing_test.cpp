@@ -34,11 +34,6 @@ void main() { gl_FragColor = shade; })";
 const std::initializer_list<TestProgram::Binding> std_locations = {
     {"position", 0}, {"color", 1}, {"normal", 2}, {"uv0", 3}};
 
-// A pixel at a point of normalised device coordinates of the 64 by 64 window.
-Rgb at(const Frame& frame, float x, float y) {
-    return frame.pixel(int((x + 1) * 32), int((y + 1) * 32));
-}
-
 /// Writes the rectangle from x0 to x1, the window's height, as four vertices from `first` on: red, with
 /// uv0 (0, 1) and the normal (0, 0, 1).
 void write_quad(MeshData& data, size_t first, float x0, float x1, const vec4& color = vec4(1, 0, 0, 1)) {
