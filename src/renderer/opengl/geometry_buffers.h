@@ -2,25 +2,17 @@
 #pragma once
 
 #include "renderer/opengl/gl_function_table.h"
+#include "renderer/opengl/renderer_opengl.h"
 
 #include <omrin/renderer/types.h>
 #include <omrin/scene/geometry/mesh_data.h>
 
 namespace omrin {
 
-/// The OpenGL usage of one of the library's codes; GL_STATIC_DRAW for any other.
-inline GLenum gl_usage_of(BUFFER_OBJECT_USAGE usage) {
-    constexpr GLenum usages[] = {GL_STATIC_DRAW,  GL_STATIC_DRAW,  GL_STATIC_READ,
-                                 GL_STATIC_COPY,  GL_DYNAMIC_DRAW, GL_DYNAMIC_READ,
-                                 GL_DYNAMIC_COPY, GL_STREAM_DRAW,  GL_STREAM_READ,
-                                 GL_STREAM_COPY};
-    return static_cast<u32>(usage) < std::size(usages) ? usages[usage] : GL_STATIC_DRAW;
-}
-
 /// The usage a store asks for, which becomes GL_STATIC_DRAW when it asks for none, unless an override holds.
 inline GLenum gl_usage_for(u32& store_usage, BUFFER_OBJECT_USAGE override_usage) {
     if (store_usage == 0) store_usage = GL_STATIC_DRAW;
-    return override_usage != BUFFER_USAGE_NONE ? gl_usage_of(override_usage) : store_usage;
+    return override_usage != BUFFER_USAGE_NONE ? RendererOpenGL::gl_buffer_usage(override_usage) : store_usage;
 }
 
 /// Deletes the buffer, if there is one, and forgets it.

@@ -435,7 +435,7 @@ void RendererOpenGL::vertex_buffer_realloc(u32 buffer, i64 size, BUFFER_OBJECT_U
                                            ? buffer_usage_overrides_[GPU_BUFFER_ARRAY]
                                            : usage;
     gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    gl_.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, gl_usage_of(chosen));
+    gl_.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, gl_buffer_usage(chosen));
     gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
