@@ -30,7 +30,8 @@ public:
             GL_CALL(glAttachShader)(id_, shader);
             GL_CALL(glDeleteShader)(shader);
         }
-        for (const auto& [name, location] : bindings) GL_CALL(glBindAttribLocation)(id_, GLuint(location), name);
+        for (const auto& [name, location] : bindings)
+            GL_CALL(glBindAttribLocation)(id_, GLuint(location), name);
         GL_CALL(glLinkProgram)(id_);
         GLint linked = 0;
         GL_CALL(glGetProgramiv)(id_, GL_LINK_STATUS, &linked);

@@ -9,7 +9,6 @@
 namespace omrin::test {
 namespace {
 
-
 std::unique_ptr<MeshData> make_store(VERTEX_FORMAT format) {
     switch (format) {
     case VERTEX_FORMAT_64: return std::make_unique<MeshData_64>();
@@ -73,7 +72,8 @@ TEST_F(MeshDataTest, EachLayoutKeepsItsOwnRecordAndArrays) {
         EXPECT_EQ(interleaved->get_vertex(3) != nullptr, row.format == VERTEX_FORMAT_DEFAULT);
     }
     auto interleaved = allocated(VERTEX_FORMAT_DEFAULT, 4, false);
-    EXPECT_EQ(reinterpret_cast<char*>(interleaved->get_vertex(3)) - reinterpret_cast<char*>(interleaved->get_vertex(0)),
+    EXPECT_EQ(reinterpret_cast<char*>(interleaved->get_vertex(3)) -
+                  reinterpret_cast<char*>(interleaved->get_vertex(0)),
               288);
     EXPECT_EQ(interleaved->get_vertex(4), nullptr);
 }
@@ -93,7 +93,10 @@ TEST_F(MeshDataTest, EachLayoutKeepsWhatItHasRoomForAndIgnoresTheRest) {
             store->set_tangent(2, tangent);
             const bool full = row.format == VERTEX_FORMAT_DEFAULT;
             const auto kept = [](int size, const vec4& v) {
-                return size == 16 ? v : size == 12 ? vec4(v.x, v.y, v.z, 1) : size == 8 ? vec4(v.x, v.y, 0, 1) : vec4();
+                return size == 16   ? v
+                       : size == 12 ? vec4(v.x, v.y, v.z, 1)
+                       : size == 8  ? vec4(v.x, v.y, 0, 1)
+                                    : vec4();
             };
             const Vertex v = store->get_vertex_v2(2);
             EXPECT_TRUE(same(v.position, kept(row.element_sizes[0], position)));
@@ -132,7 +135,8 @@ TEST_F(MeshDataTest, WithoutStandardAttributesTheUserAttributesStandIn) {
 TEST_F(MeshDataTest, RangeUpdatesThatPassTheEndChangeNothing) {
     auto store = allocated(VERTEX_FORMAT_DEFAULT, 4);
     const std::vector<vec4> source(4, vec4(9, 9, 9, 9));
-    EXPECT_FALSE(store->update_uv0_subbuffer(source.data(), 3, 2)) << "start and count each fit, their sum not";
+    EXPECT_FALSE(store->update_uv0_subbuffer(source.data(), 3, 2))
+        << "start and count each fit, their sum not";
     EXPECT_FALSE(store->update_uv0_subbuffer(source.data(), 0, 4)) << "the whole update serves for all";
     EXPECT_FALSE(store->update_uv0_subbuffer(source.data(), 4, 1));
     EXPECT_FALSE(store->is_dirty(VERTEX_ATTRIB_TYPE_UV0));
@@ -160,8 +164,10 @@ TEST_F(MeshDataTest, RangeUpdatesThatPassTheEndChangeNothing) {
 }
 
 TEST_F(MeshDataTest, CopiesConvertBetweenLayoutsWithoutOverrunning) {
-    for (const auto& [from, to] : {std::pair{VERTEX_FORMAT_DEFAULT, VERTEX_FORMAT_32}, {VERTEX_FORMAT_32, VERTEX_FORMAT_DEFAULT},
-                                  {VERTEX_FORMAT_64, VERTEX_FORMAT_PHYSX_CLOTH}, {VERTEX_FORMAT_DEFAULT, VERTEX_FORMAT_DEFAULT}}) {
+    for (const auto& [from, to] : {std::pair{VERTEX_FORMAT_DEFAULT, VERTEX_FORMAT_32},
+                                   {VERTEX_FORMAT_32, VERTEX_FORMAT_DEFAULT},
+                                   {VERTEX_FORMAT_64, VERTEX_FORMAT_PHYSX_CLOTH},
+                                   {VERTEX_FORMAT_DEFAULT, VERTEX_FORMAT_DEFAULT}}) {
         SCOPED_TRACE(testing::Message() << from << " to " << to);
         auto source = allocated(from, 70);
         for (size_t i = 0; i < 70; ++i) {
@@ -191,7 +197,8 @@ TEST_F(MeshDataTest, StandardAttributesCopyIntoUserAttributesOnlyByTheirExactNam
     ASSERT_TRUE(store.alloc_vertex_data());
 
     EXPECT_FALSE(store.copy_std_attrib_to_user_attrib(compact.get(), "Position", 0));
-    EXPECT_FALSE(store.copy_std_attrib_to_user_attrib(compact.get(), "color", 0)) << "a Vertex_32 has no colour";
+    EXPECT_FALSE(store.copy_std_attrib_to_user_attrib(compact.get(), "color", 0))
+        << "a Vertex_32 has no colour";
     ASSERT_TRUE(store.copy_std_attrib_to_user_attrib(compact.get(), "position", 0));
     EXPECT_TRUE(same(store.get_user_attrib(0, 2), vec4(1, 2, 3, 1))) << "three floats read as a vec4";
     EXPECT_TRUE(store.get_user_attrib_array(0)->is_update_needed());

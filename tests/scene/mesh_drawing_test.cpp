@@ -79,9 +79,11 @@ std::unique_ptr<MeshData> quads_store(size_t quads, VERTEX_FORMAT format = VERTE
 class MeshDrawing : public GlTest {
 protected:
     MeshDrawing() {
-        if (context_is(modern)) standard = std::make_unique<TestProgram>(
-            std::initializer_list<TestProgram::Stage>{{GL_VERTEX_SHADER, vertex_150}, {GL_FRAGMENT_SHADER, fragment_150}},
-            std_locations);
+        if (context_is(modern))
+            standard = std::make_unique<TestProgram>(
+                std::initializer_list<TestProgram::Stage>{{GL_VERTEX_SHADER, vertex_150},
+                                                          {GL_FRAGMENT_SHADER, fragment_150}},
+                std_locations);
     }
 
     /// Prepares, draws and finishes on `path`, with `program` or else the standard one of the path: none
@@ -109,9 +111,11 @@ protected:
 
 TEST_F(MeshDrawing, EveryLayoutDrawsFromRecordsAndFromSeparateArrays) {
     for (DrawingPath path : drawing_paths())
-        for (VERTEX_FORMAT format : {VERTEX_FORMAT_DEFAULT, VERTEX_FORMAT_64, VERTEX_FORMAT_32, VERTEX_FORMAT_PHYSX_CLOTH})
+        for (VERTEX_FORMAT format :
+             {VERTEX_FORMAT_DEFAULT, VERTEX_FORMAT_64, VERTEX_FORMAT_32, VERTEX_FORMAT_PHYSX_CLOTH})
             for (bool separate : {true, false}) {
-                SCOPED_TRACE(testing::Message() << path << ", format " << format << (separate ? ", separate" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << path << ", format " << format << (separate ? ", separate" : ""));
                 auto data = quads_store(2, format, separate);
                 write_quad(*data, 4, 0, 1, vec4(0, 0, 0, 1));
                 data->set_face(2, {4, 4, 4});
@@ -262,8 +266,13 @@ void main() {
     shade = vec4(instance_color.rgb * instance_misc.x + user.rgb, 1.0);
 })"},
                          {GL_FRAGMENT_SHADER, fragment_150}},
-                        {{"position", 0}, {"instance_position", 6}, {"instance_rotation", 7}, {"instance_scale", 8},
-                         {"instance_color", 9}, {"instance_misc", 10}, {"user", 11}});
+                        {{"position", 0},
+                         {"instance_position", 6},
+                         {"instance_rotation", 7},
+                         {"instance_scale", 8},
+                         {"instance_color", 9},
+                         {"instance_misc", 10},
+                         {"user", 11}});
     ASSERT_EQ(program.errors(), "");
 
     // A bar to the right of the origin, doubled by the scale.
@@ -282,7 +291,8 @@ void main() {
         store.get_instance_user_stream(0)->set_attrib_location(11);
         // Through the pointers, raising no flag: a new instance buffer takes every stream.
         for (size_t i = 0; i < 4; ++i) {
-            store.get_instance_stream(INSTANCE_STREAM_POSITION)->data()[i] = vec4(spots[i][0], spots[i][1], 0, 1);
+            store.get_instance_stream(INSTANCE_STREAM_POSITION)->data()[i] =
+                vec4(spots[i][0], spots[i][1], 0, 1);
             store.get_instance_stream(INSTANCE_STREAM_ROTATION)->data()[i] =
                 i == 3 ? vec4(0, 0, 0.70710678f, 0.70710678f) : vec4(0, 0, 0, 1);
             store.get_instance_stream(INSTANCE_STREAM_SCALE)->data()[i] = vec4(2, 2, 1, 1);
@@ -295,7 +305,9 @@ void main() {
         SCOPED_TRACE(round == 0 ? "first streams" : "streams made again after a draw");
         fill(*data);
         const Frame frame = draw(*data, DrawingPath::vertex_array_object, &program);
-        const auto spot = [&](size_t i, float dx, float dy) { return at(frame, spots[i][0] + dx, spots[i][1] + dy); };
+        const auto spot = [&](size_t i, float dx, float dy) {
+            return at(frame, spots[i][0] + dx, spots[i][1] + dy);
+        };
         EXPECT_EQ(spot(0, 0.4f, 0), red) << "scaled";
         EXPECT_EQ(spot(0, -0.1f, 0), black);
         EXPECT_EQ(spot(1, 0.25f, 0), green);

@@ -150,7 +150,8 @@ TEST_F(MeshTest, EditsWriteWhatTheySayAndRaiseOnlyTheirFlag) {
     parent->free_mesh_data();
     fill(*parent, 1, 1);
     parent->translate_vertices_position(vec3(5, 5, 5), nullptr);
-    EXPECT_THAT(child->get_vertex_position(0), IsNear(vec4(5, 5, 5, 1))) << "its own children, whatever the node";
+    EXPECT_THAT(child->get_vertex_position(0), IsNear(vec4(5, 5, 5, 1)))
+        << "its own children, whatever the node";
     EXPECT_EQ(parent->get_num_vertices(nullptr), 2u);
     parent->release();
 }
@@ -368,8 +369,8 @@ class MeshRendering : public GlTest {
 protected:
     GpuProgram* program() {
         if (!program_) {
-            program_ = GpuProgramMgr::get().create_gpu_program_from_memory(renderer, program_text,
-                                                                             std::strlen(program_text), "mesh_test");
+            program_ = GpuProgramMgr::get().create_gpu_program_from_memory(
+                renderer, program_text, std::strlen(program_text), "mesh_test");
             EXPECT_NE(program_, nullptr);
         }
         return program_;

@@ -127,8 +127,8 @@ protected:
         clear();
         if (path == DrawingPath::vertex_array_object) {
             if (!program)
-                program = GpuProgramMgr::get().create_gpu_program_from_memory(renderer, line_program,
-                                                                               std::strlen(line_program), "lines");
+                program = GpuProgramMgr::get().create_gpu_program_from_memory(
+                    renderer, line_program, std::strlen(line_program), "lines");
             EXPECT_NE(program, nullptr);
             program->bind(renderer);
         }
@@ -169,9 +169,10 @@ TEST_F(PolylineDrawing, EachModeJoinsTheVerticesItsWay) {
             line->set_vertex_position(i, corners[i][0], corners[i][1], 0);
             line->set_vertex_color(i, vec4(0, 1, 0, 1));
         }
-        for (const auto& [mode, bottom, right, left] : {std::tuple{LINE_RENDER_MODE_LINES, true, false, false},
-                                                        {LINE_RENDER_MODE_LINE_STRIP, true, true, false},
-                                                        {LINE_RENDER_MODE_LINE_LOOP, true, true, true}}) {
+        for (const auto& [mode, bottom, right, left] :
+             {std::tuple{LINE_RENDER_MODE_LINES, true, false, false},
+              {LINE_RENDER_MODE_LINE_STRIP, true, true, false},
+              {LINE_RENDER_MODE_LINE_LOOP, true, true, true}}) {
             line->get_polyline_data()->render_mode = mode;
             const Frame frame = draw(path);
             EXPECT_EQ(frame.pixel(32, 16) == green, bottom) << mode;

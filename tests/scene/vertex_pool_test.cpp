@@ -85,8 +85,8 @@ protected:
         clear();
         if (path == DrawingPath::vertex_array_object) {
             if (!program)
-                program = GpuProgramMgr::get().create_gpu_program_from_memory(renderer, point_program,
-                                                                               std::strlen(point_program), "points");
+                program = GpuProgramMgr::get().create_gpu_program_from_memory(
+                    renderer, point_program, std::strlen(point_program), "points");
             EXPECT_NE(program, nullptr);
             program->bind(renderer);
         }
@@ -166,13 +166,13 @@ void main() {
     points[i].color = vec4(0.0, 1.0, 0.0, 1.0);
 }
 )";
-    GpuProgram* compute = GpuProgramMgr::get().create_gpu_program_from_memory(renderer, compute_text,
-                                                                               std::strlen(compute_text), "feed");
+    GpuProgram* compute = GpuProgramMgr::get().create_gpu_program_from_memory(
+        renderer, compute_text, std::strlen(compute_text), "feed");
     ASSERT_NE(compute, nullptr);
     buffer = new GpuBuffer;
     buffer->add_ref();
-    ASSERT_EQ(buffer->alloc(renderer, GPU_BUFFER_SHADER_STORAGE, BUFFER_USAGE_DYNAMIC_DRAW, 4 * sizeof(Vertex),
-                            nullptr),
+    ASSERT_EQ(buffer->alloc(renderer, GPU_BUFFER_SHADER_STORAGE, BUFFER_USAGE_DYNAMIC_DRAW,
+                            4 * sizeof(Vertex), nullptr),
               1);
     make_points(8, false);
     pool->set_vertex_source(buffer);
@@ -191,14 +191,16 @@ void main() {
     EXPECT_EQ(buffer->get_data()->type, GPU_BUFFER_SHADER_STORAGE) << "the buffer keeps its own type";
 
     pool->set_vertex_source(nullptr);
-    EXPECT_EQ(draw(DrawingPath::vertex_array_object).center(), white) << "back to the pool's own points, at the origin";
+    EXPECT_EQ(draw(DrawingPath::vertex_array_object).center(), white)
+        << "back to the pool's own points, at the origin";
 }
 
 TEST_F(VertexPoolDrawing, CopiesToAndFromAGpuBufferNeedRoomForEveryVertex) {
     make_points(4, false);
     buffer = new GpuBuffer;
     buffer->add_ref();
-    ASSERT_EQ(buffer->alloc(renderer, GPU_BUFFER_ARRAY, BUFFER_USAGE_DYNAMIC_DRAW, 3 * sizeof(Vertex), nullptr), 1);
+    ASSERT_EQ(
+        buffer->alloc(renderer, GPU_BUFFER_ARRAY, BUFFER_USAGE_DYNAMIC_DRAW, 3 * sizeof(Vertex), nullptr), 1);
     EXPECT_FALSE(pool->vertices_to_gpu_buffer(renderer, buffer)) << "a buffer of three vertices";
     EXPECT_FALSE(pool->vertices_from_gpu_buffer(renderer, buffer));
     EXPECT_THAT(pool->get_vertex_position(3), IsNear(point(3)));
@@ -206,7 +208,8 @@ TEST_F(VertexPoolDrawing, CopiesToAndFromAGpuBufferNeedRoomForEveryVertex) {
 
     GpuBuffer* roomy = new GpuBuffer;
     roomy->add_ref();
-    ASSERT_EQ(roomy->alloc(renderer, GPU_BUFFER_ARRAY, BUFFER_USAGE_DYNAMIC_DRAW, 4 * sizeof(Vertex), nullptr), 1);
+    ASSERT_EQ(
+        roomy->alloc(renderer, GPU_BUFFER_ARRAY, BUFFER_USAGE_DYNAMIC_DRAW, 4 * sizeof(Vertex), nullptr), 1);
     ASSERT_TRUE(pool->vertices_to_gpu_buffer(renderer, roomy));
     pool->set_vertex_position(3, vec3(7, 7, 7));
     ASSERT_TRUE(pool->vertices_from_gpu_buffer(renderer, roomy));

@@ -17,7 +17,9 @@ constexpr int first_user_instance_location = 11;
 
 /// "omrin_Attrib3", "omrin_Instance_Attrib0" and the like.
 struct AttribName {
-    AttribName(const char* format, size_t index) { std::snprintf(text, sizeof text, format, static_cast<unsigned>(index)); }
+    AttribName(const char* format, size_t index) {
+        std::snprintf(text, sizeof text, format, static_cast<unsigned>(index));
+    }
     char text[64] = {};
 };
 
@@ -38,7 +40,8 @@ bool RendererOpenGL::mesh_data_update_user_vertex_attrib_locations(GpuProgramDat
         const int location = gpu_program_get_vertex_attrib_location(program, name.text);
         data->set_user_attrib_location(i, location);
         if (location >= 0 && ++used > limit) {
-            tracef_warning("Max vertex attribs reached: %d - Last valid per-vertex user attrib: %s", limit, name.text);
+            tracef_warning("Max vertex attribs reached: %d - Last valid per-vertex user attrib: %s", limit,
+                           name.text);
             return true;
         }
     }
@@ -55,7 +58,8 @@ bool RendererOpenGL::mesh_data_update_user_vertex_attrib_locations(GpuProgramDat
     return true;
 }
 
-bool RendererOpenGL::polyline_update_user_vertex_attrib_locations(GpuProgramData* program, PolylineData* data) {
+bool RendererOpenGL::polyline_update_user_vertex_attrib_locations(GpuProgramData* program,
+                                                                  PolylineData* data) {
     if (!program || !data || data->user_attribs.empty()) return false;
     if (!data->user_attrib_locations_dirty) return true;
     for (size_t i = 0; i < data->user_attribs.size(); ++i)
@@ -77,15 +81,16 @@ bool RendererOpenGL::mesh_data_update_instancing_attrib_locations(GpuProgramData
         for (size_t i = 0; i < data->get_num_instance_user_streams(); ++i) {
             const int location = first_user_instance_location + static_cast<int>(i);
             data->get_instance_user_stream(i)->set_attrib_location(location);
-            gpu_program_bind_vertex_attrib_location(program, AttribName("omrin_Instance_Attrib%u", i).text, location);
+            gpu_program_bind_vertex_attrib_location(program, AttribName("omrin_Instance_Attrib%u", i).text,
+                                                    location);
         }
         program->linked = false;
         return true;
     }
     for (size_t s = 0; s < num_std_instance_streams; ++s)
         data->get_instance_stream(static_cast<INSTANCE_STREAM>(s))
-            ->set_attrib_location(
-                gpu_program_get_vertex_attrib_location(program, program->get_vertex_attrib_name(first_instancing_location + s)));
+            ->set_attrib_location(gpu_program_get_vertex_attrib_location(
+                program, program->get_vertex_attrib_name(first_instancing_location + s)));
     for (size_t i = 0; i < data->get_num_instance_user_streams(); ++i)
         data->get_instance_user_stream(i)->set_attrib_location(
             gpu_program_get_vertex_attrib_location(program, AttribName("omrin_Instance_Attrib%u", i).text));

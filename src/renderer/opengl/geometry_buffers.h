@@ -12,7 +12,8 @@ namespace omrin {
 /// The usage a store asks for, which becomes GL_STATIC_DRAW when it asks for none, unless an override holds.
 inline GLenum gl_usage_for(u32& store_usage, BUFFER_OBJECT_USAGE override_usage) {
     if (store_usage == 0) store_usage = GL_STATIC_DRAW;
-    return override_usage != BUFFER_USAGE_NONE ? RendererOpenGL::gl_buffer_usage(override_usage) : store_usage;
+    return override_usage != BUFFER_USAGE_NONE ? RendererOpenGL::gl_buffer_usage(override_usage)
+                                               : store_usage;
 }
 
 /// Deletes the buffer, if there is one, and forgets it.

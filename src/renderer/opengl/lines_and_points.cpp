@@ -24,7 +24,8 @@ size_t record_offset(size_t type) {
 void set_generic_array(const GLFunctionTable& gl, int location, int stride, size_t offset) {
     if (location < 0) return;
     gl.glEnableVertexAttribArray(static_cast<GLuint>(location));
-    gl.glVertexAttribPointer(static_cast<GLuint>(location), 4, GL_FLOAT, GL_FALSE, stride, buffer_offset(offset));
+    gl.glVertexAttribPointer(static_cast<GLuint>(location), 4, GL_FLOAT, GL_FALSE, stride,
+                             buffer_offset(offset));
 }
 
 /// `count` vertices from `first`, or all the rest when `count` is below 1, kept within `total`.
@@ -43,7 +44,8 @@ void upload_polyline(const GLFunctionTable& gl, PolylineData& data, BUFFER_OBJEC
     const GLenum usage = gl_usage_for(data.vertex_usage, override_usage);
     const bool created = bind_or_create_gl_buffer(gl, GL_ARRAY_BUFFER, data.vertex_buffer, bytes, usage);
     if (created) data.renderer_id = renderer_id;
-    if (created || data.vertices.is_update_needed()) write_gl_buffer(gl, GL_ARRAY_BUFFER, 0, bytes, data.vertices.data());
+    if (created || data.vertices.is_update_needed())
+        write_gl_buffer(gl, GL_ARRAY_BUFFER, 0, bytes, data.vertices.data());
     data.vertices.update_needed(false);
 }
 
@@ -56,7 +58,8 @@ bool RendererOpenGL::polyline_render_prepare(PolylineData* data) {
     if (!data->get_use_generic_vertex_attribs_state()) return polyline_render_prepare_legacy(data);
     data->prepared = DRAW_PATH_NONE;
     const size_t count = data->get_num_vertices();
-    if (count == 0 || !gl_.ready(gl_.glGenBuffers, gl_.glGenVertexArrays, gl_.glVertexAttribPointer)) return false;
+    if (count == 0 || !gl_.ready(gl_.glGenBuffers, gl_.glGenVertexArrays, gl_.glVertexAttribPointer))
+        return false;
 
     upload_polyline(gl_, *data, buffer_usage_overrides_[GPU_BUFFER_ARRAY], get_id());
     gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -95,7 +98,8 @@ bool RendererOpenGL::polyline_render_prepare_legacy(PolylineData* data) {
         glNormalPointer(GL_FLOAT, record_size, buffer_offset(record_offset(VERTEX_ATTRIB_TYPE_NORMAL)));
         glEnableClientState(GL_NORMAL_ARRAY);
     }
-    for (const auto& [type, unit] : {std::pair{VERTEX_ATTRIB_TYPE_UV0, GL_TEXTURE0}, {VERTEX_ATTRIB_TYPE_UV1, GL_TEXTURE1}}) {
+    for (const auto& [type, unit] :
+         {std::pair{VERTEX_ATTRIB_TYPE_UV0, GL_TEXTURE0}, {VERTEX_ATTRIB_TYPE_UV1, GL_TEXTURE1}}) {
         if (!present[type]) continue;
         gl_.glClientActiveTexture(unit);
         glTexCoordPointer(4, GL_FLOAT, record_size, buffer_offset(record_offset(type)));
@@ -199,14 +203,17 @@ bool RendererOpenGL::vertex_pool_render_prepare(VertexPoolData* data) {
         for (size_t a = 0; separate && a < num_pool_vertex_attribs; ++a) {
             VertexAttribArray& array = data->arrays[a];
             if (array.is_update_needed())
-                write_gl_buffer(gl_, GL_ARRAY_BUFFER, a * count * sizeof(vec4), count * sizeof(vec4), array.data());
+                write_gl_buffer(gl_, GL_ARRAY_BUFFER, a * count * sizeof(vec4), count * sizeof(vec4),
+                                array.data());
             array.update_needed(false);
         }
         gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
     const int stride = separate ? 0 : record_size;
-    const auto offset_of = [&](size_t attrib) { return separate ? attrib * count * sizeof(vec4) : record_offset(attrib); };
+    const auto offset_of = [&](size_t attrib) {
+        return separate ? attrib * count * sizeof(vec4) : record_offset(attrib);
+    };
     const bool color = separate || data->color_present;
     const bool normal = separate || data->normal_present;
     data->prepared_point_sprites = data->get_point_sprite_state();
@@ -237,7 +244,8 @@ bool RendererOpenGL::vertex_pool_render_prepare(VertexPoolData* data) {
         glEnableClientState(GL_COLOR_ARRAY);
     }
     if (normal) {
-        glNormalPointer(GL_FLOAT, separate ? static_cast<GLsizei>(sizeof(vec4)) : stride, buffer_offset(offset_of(2)));
+        glNormalPointer(GL_FLOAT, separate ? static_cast<GLsizei>(sizeof(vec4)) : stride,
+                        buffer_offset(offset_of(2)));
         glEnableClientState(GL_NORMAL_ARRAY);
     }
     if (data->prepared_point_sprites) {

@@ -68,7 +68,8 @@ struct VertexBufferLayout {
 
 /// The instance buffer: the standard streams that exist, then the user streams.
 struct InstanceBufferLayout {
-    explicit InstanceBufferLayout(const MeshData& data) : stream_size(data.get_num_instances() * sizeof(vec4)) {
+    explicit InstanceBufferLayout(const MeshData& data)
+        : stream_size(data.get_num_instances() * sizeof(vec4)) {
         size_t offset = 0;
         for (size_t s = 0; s < num_std_instance_streams; ++s) {
             offsets[s] = offset;
@@ -159,10 +160,12 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
     // checked whenever the faces or the vertices reach the GPU anew.
     const bool new_vertices = data->gpu.vertices.id == 0 || data->gpu.vertices.stale;
     MeshGpuState& gpu = data->gpu;
-    const bool upload_faces = data->get_num_faces() > 0 && (gpu.indices.id == 0 || gpu.indices.stale || data->indices_dirty);
-    if ((upload_faces || (new_vertices && data->get_num_faces() > 0)) && !data->has_valid_faces()) return false;
-    const bool upload_edges = wants_quad_edges(*data) &&
-                              (gpu.quad_edges.id == 0 || gpu.quad_edges.stale || data->quad_edges_dirty);
+    const bool upload_faces =
+        data->get_num_faces() > 0 && (gpu.indices.id == 0 || gpu.indices.stale || data->indices_dirty);
+    if ((upload_faces || (new_vertices && data->get_num_faces() > 0)) && !data->has_valid_faces())
+        return false;
+    const bool upload_edges =
+        wants_quad_edges(*data) && (gpu.quad_edges.id == 0 || gpu.quad_edges.stale || data->quad_edges_dirty);
     if ((upload_edges || (new_vertices && wants_quad_edges(*data))) &&
         !all_below(data->get_quad_edge_indices(), data->get_num_quad_edge_indices(), count))
         return false;
@@ -171,15 +174,19 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
     if (gpu.vertices.stale || gpu.instances.stale || gpu.indices.stale || gpu.quad_edges.stale)
         delete_gl_vertex_array(gl_, gpu.vertex_array);
 
-    const GLenum index_usage = gl_usage_for(gpu.index_usage, buffer_usage_overrides_[GPU_BUFFER_ELEMENT_ARRAY]);
+    const GLenum index_usage =
+        gl_usage_for(gpu.index_usage, buffer_usage_overrides_[GPU_BUFFER_ELEMENT_ARRAY]);
     if (data->get_num_faces() > 0) {
-        const bool created = bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.indices, face_bytes(*data), index_usage);
-        if (created || data->indices_dirty) write_gl_buffer(gl_, GL_ARRAY_BUFFER, 0, face_bytes(*data), face_data(*data));
+        const bool created =
+            bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.indices, face_bytes(*data), index_usage);
+        if (created || data->indices_dirty)
+            write_gl_buffer(gl_, GL_ARRAY_BUFFER, 0, face_bytes(*data), face_data(*data));
         data->indices_dirty = false;
     }
     if (wants_quad_edges(*data)) {
         const size_t bytes = data->get_num_quad_edge_indices() * sizeof(u32);
-        const bool created = bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.quad_edges, bytes, index_usage);
+        const bool created =
+            bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.quad_edges, bytes, index_usage);
         if (created || data->quad_edges_dirty)
             write_gl_buffer(gl_, GL_ARRAY_BUFFER, 0, bytes, data->get_quad_edge_indices());
         data->quad_edges_dirty = false;
@@ -187,8 +194,8 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
 
     if (vertex_arrays && data->get_num_instances() > 0) {
         const InstanceBufferLayout instances(*data);
-        const bool created =
-            bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.instances, instances.total_size, GL_DYNAMIC_DRAW);
+        const bool created = bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.instances,
+                                                      instances.total_size, GL_DYNAMIC_DRAW);
         for (size_t s = 0; s < num_std_instance_streams; ++s) {
             VertexAttribArray& stream = *data->get_instance_stream(static_cast<INSTANCE_STREAM>(s));
             if (stream.data() && (created || stream.is_update_needed()))
@@ -197,14 +204,15 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
         for (size_t k = 0; k < data->get_num_instance_user_streams(); ++k) {
             VertexAttribArray& stream = *data->get_instance_user_stream(k);
             if (created || stream.is_update_needed())
-                write_attrib_array(gl_, instances.user_base + instances.stream_size * k, data->get_num_instances(),
-                                   stream);
+                write_attrib_array(gl_, instances.user_base + instances.stream_size * k,
+                                   data->get_num_instances(), stream);
         }
     }
 
     // The vertex buffer comes last, so that it is the one bound for the client-array pointers.
     const GLenum vertex_usage = gl_usage_for(gpu.vertex_usage, buffer_usage_overrides_[GPU_BUFFER_ARRAY]);
-    const bool created = bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.vertices, layout.total_size, vertex_usage);
+    const bool created =
+        bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.vertices, layout.total_size, vertex_usage);
     if (created) gpu.renderer_id = get_id();
     if (!layout.separate) {
         if (created || data->has_dirty_attribs())
@@ -230,7 +238,8 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
             gl_.glBindVertexArray(gpu.vertex_array);
             gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id);
             for (const AttribPlace& place : layout.attribs)
-                if (place.dim > 0) set_generic_array(gl_, place.location, place.dim, place.stride, place.offset);
+                if (place.dim > 0)
+                    set_generic_array(gl_, place.location, place.dim, place.stride, place.offset);
             for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k)
                 set_generic_array(gl_, data->get_user_attrib_location(k), 4, 0, layout.user_offset(k));
             if (data->get_num_instances() > 0) {
@@ -242,11 +251,13 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
                     gl_.glVertexAttribDivisorARB(static_cast<GLuint>(stream.get_attrib_location()), 1);
                 };
                 for (size_t s = 0; s < num_std_instance_streams; ++s) {
-                    const VertexAttribArray& stream = *data->get_instance_stream(static_cast<INSTANCE_STREAM>(s));
+                    const VertexAttribArray& stream =
+                        *data->get_instance_stream(static_cast<INSTANCE_STREAM>(s));
                     if (stream.data()) set_stream(stream, instances.offsets[s]);
                 }
                 for (size_t k = 0; k < data->get_num_instance_user_streams(); ++k)
-                    set_stream(*data->get_instance_user_stream(k), instances.user_base + instances.stream_size * k);
+                    set_stream(*data->get_instance_user_stream(k),
+                               instances.user_base + instances.stream_size * k);
             }
             gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
             gpu.vertex_array_elements = 0xFFFFFFFF;
@@ -280,8 +291,10 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
         glNormalPointer(GL_FLOAT, stride, buffer_offset(normal.offset));
         glEnableClientState(GL_NORMAL_ARRAY);
     }
-    if (places[VERTEX_ATTRIB_TYPE_UV0].dim > 0) set_tex_coord_array(gl_, GL_TEXTURE0, places[VERTEX_ATTRIB_TYPE_UV0]);
-    if (places[VERTEX_ATTRIB_TYPE_UV1].dim > 0) set_tex_coord_array(gl_, GL_TEXTURE1, places[VERTEX_ATTRIB_TYPE_UV1]);
+    if (places[VERTEX_ATTRIB_TYPE_UV0].dim > 0)
+        set_tex_coord_array(gl_, GL_TEXTURE0, places[VERTEX_ATTRIB_TYPE_UV0]);
+    if (places[VERTEX_ATTRIB_TYPE_UV1].dim > 0)
+        set_tex_coord_array(gl_, GL_TEXTURE1, places[VERTEX_ATTRIB_TYPE_UV1]);
     gl_.glClientActiveTexture(GL_TEXTURE0);
     if (const AttribPlace& tangent = places[VERTEX_ATTRIB_TYPE_TANGENT]; tangent.dim > 0)
         set_generic_array(gl_, tangent.location, tangent.dim, tangent.stride, tangent.offset);
@@ -308,14 +321,16 @@ void RendererOpenGL::mesh_data_render_draw(MeshData* data) {
     // Client arrays draw patches only without faces.
     const GLenum indexed_mode = vertex_arrays ? mode : GL_TRIANGLES;
     const bool raw = data->has_raw_indices();
-    const GLenum raw_mode = data->get_triangle_type() == MESH_FACE_TRIANGLE_TYPE_STRIP ? GL_TRIANGLE_STRIP : indexed_mode;
+    const GLenum raw_mode =
+        data->get_triangle_type() == MESH_FACE_TRIANGLE_TYPE_STRIP ? GL_TRIANGLE_STRIP : indexed_mode;
     const GLenum index_type = data->get_index_size() == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     const size_t index_bytes = data->get_index_size() == 16 ? 2 : 4;
     const bool instanced = vertex_arrays && data->get_num_instances() > 1;
     const auto instances = static_cast<GLsizei>(data->get_num_instances());
 
     if (data->wireframe_quad && data->gpu.quad_edges.id != 0) {
-        glDrawElements(GL_LINES, static_cast<GLsizei>(data->get_num_quad_edge_indices()), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(data->get_num_quad_edge_indices()), GL_UNSIGNED_INT,
+                       nullptr);
         return;
     }
     const size_t faces = data->get_num_faces();
@@ -327,8 +342,8 @@ void RendererOpenGL::mesh_data_render_draw(MeshData* data) {
             const size_t first = subset->first_face;
             size_t run = static_cast<u32>(subset->last_face - subset->first_face + 1);
             run = first < faces ? std::min(run, faces - first) : 0;
-            gl_.glDrawRangeElements(face_mode, 0, static_cast<GLuint>(count - 1), static_cast<GLsizei>(run * per_face),
-                                    raw ? GL_UNSIGNED_INT : index_type,
+            gl_.glDrawRangeElements(face_mode, 0, static_cast<GLuint>(count - 1),
+                                    static_cast<GLsizei>(run * per_face), raw ? GL_UNSIGNED_INT : index_type,
                                     buffer_offset(first * per_face * (raw ? 4 : index_bytes)));
             return;
         }
@@ -375,7 +390,8 @@ bool RendererOpenGL::mesh_data_render_finish(MeshData* data) {
     glDisableClientState(GL_NORMAL_ARRAY);
     disable_tex_coord_array(gl_, GL_TEXTURE1);
     disable_tex_coord_array(gl_, GL_TEXTURE0);
-    if (places[VERTEX_ATTRIB_TYPE_TANGENT].dim > 0) disable_generic_array(gl_, places[VERTEX_ATTRIB_TYPE_TANGENT].location);
+    if (places[VERTEX_ATTRIB_TYPE_TANGENT].dim > 0)
+        disable_generic_array(gl_, places[VERTEX_ATTRIB_TYPE_TANGENT].location);
     for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k)
         disable_generic_array(gl_, data->get_user_attrib_location(k));
     return true;
@@ -399,12 +415,14 @@ bool RendererOpenGL::mesh_data_gpu_free(MeshData* data) {
 // ---- Plain vertex buffers
 
 bool RendererOpenGL::mesh_data_vertex_buffer_alloc(MeshData* data) {
-    if (!data || data->has_separate_vertex_arrays() || data->gpu.vertices.id == 0 || !gl_.ready()) return false;
+    if (!data || data->has_separate_vertex_arrays() || data->gpu.vertices.id == 0 || !gl_.ready())
+        return false;
     const GLenum usage = gl_usage_for(data->gpu.vertex_usage, buffer_usage_overrides_[GPU_BUFFER_ARRAY]);
     gl_.glBindBuffer(GL_ARRAY_BUFFER, data->gpu.vertices.id);
-    gl_.glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data->get_num_vertices() * static_cast<size_t>(data->get_vertex_elt_size())),
-                     nullptr, usage);
+    gl_.glBufferData(
+        GL_ARRAY_BUFFER,
+        static_cast<GLsizeiptr>(data->get_num_vertices() * static_cast<size_t>(data->get_vertex_elt_size())),
+        nullptr, usage);
     gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }

@@ -82,7 +82,8 @@ bool Mesh::_set_mesh_data(Renderer* renderer, MeshData* store) {
     if (old) {
         old->dec_ref();
         if (old->get_ref() == 0) {
-            // On another thread than the store's the renderer refuses, and the GPU objects stay with the context.
+            // On another thread than the store's the renderer refuses, and the GPU objects stay with the
+            // context.
             if (renderer) renderer->mesh_data_gpu_free(old);
             delete old;
         }
@@ -127,14 +128,15 @@ bool Mesh::alloc_vertex_data() {
     MeshData& data = writable_store();
     const size_t count = data.get_vertex_alloc_params().get_num_vertices();
     if (count == 0) {
-        LogMgr::get().tracef_error("Mesh %s::%d - vertices memory allocation failed - number of vertices is 0.",
-                                   get_name(), get_id());
+        LogMgr::get().tracef_error(
+            "Mesh %s::%d - vertices memory allocation failed - number of vertices is 0.", get_name(),
+            get_id());
         return false;
     }
     if (!data.alloc_vertex_data()) {
         LogMgr::get().tracef_error(
-            "Mesh %s::%id - vertices memory allocation failed (bad alloc - %zu vertices required).", get_name(),
-            get_id(), count);
+            "Mesh %s::%id - vertices memory allocation failed (bad alloc - %zu vertices required).",
+            get_name(), get_id(), count);
         return false;
     }
     return true;
@@ -271,7 +273,8 @@ vec4 Mesh::get_user_vertex_attrib(size_t attrib, size_t index) const {
 }
 
 bool Mesh::update_vertex_attrib_buffer(VERTEX_ATTRIB_TYPE type, const vec4* source) {
-    return static_cast<u32>(type) < num_std_vertex_attribs && writable_store().update_attrib_buffer(type, source);
+    return static_cast<u32>(type) < num_std_vertex_attribs &&
+           writable_store().update_attrib_buffer(type, source);
 }
 
 bool Mesh::update_vertex_attrib_sub_buffer(VERTEX_ATTRIB_TYPE type, const vec4* source, size_t start,
@@ -397,7 +400,8 @@ bool Mesh::compute_faces_normal(Node* /*node*/) {
     if (data.has_raw_indices() || data.get_num_faces() == 0 || !data.has_valid_faces()) return false;
     for (size_t f = 0; f < data.get_num_faces(); ++f) {
         const FaceU32 face = data.get_triangle(f);
-        const vec3 p0 = data.get_position(face.a), p1 = data.get_position(face.b), p2 = data.get_position(face.c);
+        const vec3 p0 = data.get_position(face.a), p1 = data.get_position(face.b),
+                   p2 = data.get_position(face.c);
         const vec3 u(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z), v(p2.x - p0.x, p2.y - p0.y, p2.z - p0.z);
         const vec3 n = normalized(u.cross(v));
         data.get_face_normals()[f] = vec4(n.x, n.y, n.z, 0);
@@ -408,7 +412,8 @@ bool Mesh::compute_faces_normal(Node* /*node*/) {
 bool Mesh::compute_vertices_normal(Node* /*node*/) {
     MeshData& data = writable_store();
     const size_t count = data.get_num_vertices();
-    if (data.has_raw_indices() || count == 0 || data.get_num_faces() == 0 || !data.has_valid_faces()) return false;
+    if (data.has_raw_indices() || count == 0 || data.get_num_faces() == 0 || !data.has_valid_faces())
+        return false;
     std::vector<vec3> sums(count, vec3());
     std::vector<u32> uses(count, 0);
     for (size_t f = 0; f < data.get_num_faces(); ++f) {
@@ -438,7 +443,8 @@ bool Mesh::average_vertices_normal(float epsilon, Node* /*node*/) {
         near.clear();
         for (size_t j = i + 1; j < count; ++j) {
             const vec3 q = data.get_position(j);
-            if (std::fabs(p.x - q.x) <= epsilon && std::fabs(p.y - q.y) <= epsilon && std::fabs(p.z - q.z) <= epsilon) {
+            if (std::fabs(p.x - q.x) <= epsilon && std::fabs(p.y - q.y) <= epsilon &&
+                std::fabs(p.z - q.z) <= epsilon) {
                 const vec3 n = data.get_normal(j);
                 sum = vec3(sum.x + n.x, sum.y + n.y, sum.z + n.z);
                 near.push_back(j);
@@ -482,7 +488,8 @@ bool Mesh::do_linear_tweening(Mesh* a, Mesh* b, float t) {
         const vec3 p = from.get_position(i), q = to.get_position(i);
         data.set_position(i, vec3(p.x * (1 - t) + q.x * t, p.y * (1 - t) + q.y * t, p.z * (1 - t) + q.z * t));
         const vec3 m = from.get_normal(i), n = to.get_normal(i);
-        data.set_normal(i, normalized(vec3(m.x * (1 - t) + n.x * t, m.y * (1 - t) + n.y * t, m.z * (1 - t) + n.z * t)));
+        data.set_normal(
+            i, normalized(vec3(m.x * (1 - t) + n.x * t, m.y * (1 - t) + n.y * t, m.z * (1 - t) + n.z * t)));
     }
     data.mark_dirty(VERTEX_ATTRIB_TYPE_POSITION);
     data.mark_dirty(VERTEX_ATTRIB_TYPE_NORMAL);
@@ -561,8 +568,9 @@ bool Mesh::_init_material_subset(size_t index, MaterialSubset* subset) {
     const int id = subset->material_id;
     const int* first = std::find(ids, ids + count, id);
     if (first == ids + count) return false;
-    const size_t last = count - 1 - size_t(std::find(std::reverse_iterator(ids + count), std::reverse_iterator(ids), id) -
-                                           std::reverse_iterator(ids + count));
+    const size_t last = count - 1 -
+                        size_t(std::find(std::reverse_iterator(ids + count), std::reverse_iterator(ids), id) -
+                               std::reverse_iterator(ids + count));
     subset->first_face = static_cast<u32>(first - ids);
     subset->last_face = static_cast<u32>(last);
     return true;

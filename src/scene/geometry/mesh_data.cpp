@@ -24,10 +24,10 @@ struct MeshData::Layout {
 const MeshData::Layout* MeshData::layout_for(VERTEX_FORMAT format) {
     //                                 position  color    normal   uv0      uv1      tangent
     static constexpr Layout layouts[] = {
-    {"MeshData", 24, {{{4, 0}, {4, 4}, {4, 8}, {4, 12}, {4, 16}, {4, 20}}}},
-    {"MeshData_64", 16, {{{3, 0}, {4, 3}, {3, 7}, {2, 10}, {0, 0}, {4, 12}}}},
-    {"MeshData_32", 8, {{{3, 0}, {0, 0}, {3, 3}, {2, 6}, {0, 0}, {0, 0}}}},
-    {"MeshData_PhysXCloth", 16, {{{4, 0}, {4, 4}, {3, 8}, {2, 11}, {0, 0}, {3, 13}}}},
+        {"MeshData", 24, {{{4, 0}, {4, 4}, {4, 8}, {4, 12}, {4, 16}, {4, 20}}}},
+        {"MeshData_64", 16, {{{3, 0}, {4, 3}, {3, 7}, {2, 10}, {0, 0}, {4, 12}}}},
+        {"MeshData_32", 8, {{{3, 0}, {0, 0}, {3, 3}, {2, 6}, {0, 0}, {0, 0}}}},
+        {"MeshData_PhysXCloth", 16, {{{4, 0}, {4, 4}, {3, 8}, {2, 11}, {0, 0}, {3, 13}}}},
     };
     return &layouts[static_cast<u32>(format) < std::size(layouts) ? format : 0];
 }
@@ -61,15 +61,15 @@ void write_element(float* element, int dim, const vec4& value) {
 // New arrays are zeros: give the vec4 elements their w of 1.
 void set_default_w(float* elements, size_t count, int stride, int offset, int dim) {
     if (dim != 4) return;
-    for (size_t i = 0; i < count; ++i) elements[i * static_cast<size_t>(stride) + static_cast<size_t>(offset) + 3] = 1;
+    for (size_t i = 0; i < count; ++i)
+        elements[i * static_cast<size_t>(stride) + static_cast<size_t>(offset) + 3] = 1;
 }
 
 } // namespace
 
 MeshData::MeshData() : MeshData(VERTEX_FORMAT_DEFAULT) {}
 
-MeshData::MeshData(VERTEX_FORMAT format)
-    : layout_(layout_for(format)), format_(format) {
+MeshData::MeshData(VERTEX_FORMAT format) : layout_(layout_for(format)), format_(format) {
     for (size_t t = 0; t < num_std_vertex_attribs; ++t)
         std_arrays_[t].set_attrib_location(layout_->attribs[t].dim > 0 ? static_cast<int>(t) : -1);
     for (size_t s = 0; s < num_std_instance_streams; ++s)
@@ -127,7 +127,8 @@ bool MeshData::alloc_sized_vertex_data(size_t count) {
 
     const bool interleaved = !separate_arrays_ || !std_attribs_;
     if (interleaved) {
-        const std::optional<size_t> floats = checked_multiply(count, static_cast<size_t>(layout_->record_floats));
+        const std::optional<size_t> floats =
+            checked_multiply(count, static_cast<size_t>(layout_->record_floats));
         if (!floats || !records_.allocate(*floats, alignment_)) return fail_vertex_allocation(count);
         for (const Layout::Attrib& attrib : layout_->attribs)
             set_default_w(records_.data(), count, layout_->record_floats, attrib.offset, attrib.dim);
@@ -191,7 +192,8 @@ bool MeshData::copy_vertex_data(MeshData* source) {
                               std_attribs_ == source->std_attribs_;
     if (same_storage) {
         if (records_.data())
-            std::memcpy(records_.data(), source->records_.data(), records_.get_num_elements() * sizeof(float));
+            std::memcpy(records_.data(), source->records_.data(),
+                        records_.get_num_elements() * sizeof(float));
         for (size_t t = 0; t < num_std_vertex_attribs; ++t)
             if (std_arrays_[t].data())
                 std::memcpy(std_arrays_[t].data(), source->std_arrays_[t].data(),
@@ -367,13 +369,27 @@ void MeshData::set_tangent(size_t index, const vec4& tangent) {
 
 // The named forms of the by-type operations, one line each.
 #define OMRIN_MESH_DATA_ATTRIB(name, TYPE)                                                                   \
-    int MeshData::get_##name##_vector_dim() const { return get_attrib_vector_dim(TYPE); }                    \
-    int MeshData::get_##name##_elt_size() const { return get_attrib_elt_size(TYPE); }                        \
-    int MeshData::get_##name##_size() const { return get_attrib_size(TYPE); }                                \
-    void* MeshData::get_##name##_ptr() { return get_attrib_ptr(TYPE); }                                      \
-    int MeshData::get_##name##_attrib_location() const { return get_attrib_location(TYPE); }                 \
-    void MeshData::set_##name##_attrib_location(int location) { set_attrib_location(TYPE, location); }       \
-    bool MeshData::update_##name##_buffer(const vec4* source) { return update_attrib_buffer(TYPE, source); } \
+    int MeshData::get_##name##_vector_dim() const {                                                          \
+        return get_attrib_vector_dim(TYPE);                                                                  \
+    }                                                                                                        \
+    int MeshData::get_##name##_elt_size() const {                                                            \
+        return get_attrib_elt_size(TYPE);                                                                    \
+    }                                                                                                        \
+    int MeshData::get_##name##_size() const {                                                                \
+        return get_attrib_size(TYPE);                                                                        \
+    }                                                                                                        \
+    void* MeshData::get_##name##_ptr() {                                                                     \
+        return get_attrib_ptr(TYPE);                                                                         \
+    }                                                                                                        \
+    int MeshData::get_##name##_attrib_location() const {                                                     \
+        return get_attrib_location(TYPE);                                                                    \
+    }                                                                                                        \
+    void MeshData::set_##name##_attrib_location(int location) {                                              \
+        set_attrib_location(TYPE, location);                                                                 \
+    }                                                                                                        \
+    bool MeshData::update_##name##_buffer(const vec4* source) {                                              \
+        return update_attrib_buffer(TYPE, source);                                                           \
+    }                                                                                                        \
     bool MeshData::update_##name##_subbuffer(const vec4* source, size_t start, size_t count) {               \
         return update_attrib_subbuffer(TYPE, source, start, count);                                          \
     }
@@ -605,9 +621,8 @@ bool MeshData::has_valid_faces() const {
     const auto in_range = [count](u32 index) { return index < count; };
     if (has_raw_indices()) return std::all_of(raw_indices_.begin(), raw_indices_.end(), in_range);
     if (index_size_ == 16)
-        return std::all_of(faces_16_.begin(), faces_16_.end(), [&](const FaceU16& f) {
-            return in_range(f.a) && in_range(f.b) && in_range(f.c);
-        });
+        return std::all_of(faces_16_.begin(), faces_16_.end(),
+                           [&](const FaceU16& f) { return in_range(f.a) && in_range(f.b) && in_range(f.c); });
     return std::all_of(faces_32_.begin(), faces_32_.end(),
                        [&](const FaceU32& f) { return in_range(f.a) && in_range(f.b) && in_range(f.c); });
 }

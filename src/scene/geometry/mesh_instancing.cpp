@@ -67,7 +67,7 @@ mat4 Mesh::get_instance_transform(size_t index, TRANSFORM_ORDER order) const {
 }
 
 // The seven operations of one standard stream.
-#define OMRIN_MESH_INSTANCE_STREAM(one, many, STREAM)                                                         \
+#define OMRIN_MESH_INSTANCE_STREAM(one, many, STREAM)                                                        \
     void Mesh::set_instance_##one(size_t index, const vec4& value) {                                         \
         set_stream_value(mesh_data_ ? mesh_data_->get_instance_stream(STREAM) : nullptr, index, value);      \
     }                                                                                                        \
@@ -107,8 +107,10 @@ bool Mesh::set_instance_user_vertex_stream(size_t stream, const vec4* source) {
     return write_whole_stream(mesh_data_ ? mesh_data_->get_instance_user_stream(stream) : nullptr, source);
 }
 
-bool Mesh::set_instance_user_vertex_stream_sub(size_t stream, const vec4* source, size_t start, size_t count) {
-    return write_stream(mesh_data_ ? mesh_data_->get_instance_user_stream(stream) : nullptr, source, start, count);
+bool Mesh::set_instance_user_vertex_stream_sub(size_t stream, const vec4* source, size_t start,
+                                               size_t count) {
+    return write_stream(mesh_data_ ? mesh_data_->get_instance_user_stream(stream) : nullptr, source, start,
+                        count);
 }
 
 void Mesh::set_instance_user_vertex_stream_value(size_t stream, size_t index, const vec4& value) {

@@ -266,7 +266,8 @@ int Polyline::get_line_end_offset() const {
 
 Vertex* Polyline::map_vertex_buffer(Renderer* renderer) {
     if (!store_) return nullptr;
-    if (renderer) store_->mapped_vertices = static_cast<Vertex*>(renderer->vertex_buffer_map(store_->vertex_buffer.id));
+    if (renderer)
+        store_->mapped_vertices = static_cast<Vertex*>(renderer->vertex_buffer_map(store_->vertex_buffer.id));
     return store_->mapped_vertices;
 }
 

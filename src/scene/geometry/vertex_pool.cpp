@@ -158,7 +158,9 @@ bool VertexPool::vertices_from_gpu_buffer(Renderer* renderer, GpuBuffer* buffer)
 
 Vertex* VertexPool::map_vertex_buffer(Renderer* renderer) {
     if (store_->has_separate_vertex_arrays()) return nullptr;
-    if (renderer) store_->mapped_vertices = static_cast<Vertex*>(renderer->gpu_buffer_map(store_->get_vertex_source(), "GL_WRITE_ONLY"));
+    if (renderer)
+        store_->mapped_vertices =
+            static_cast<Vertex*>(renderer->gpu_buffer_map(store_->get_vertex_source(), "GL_WRITE_ONLY"));
     return store_->mapped_vertices;
 }
 

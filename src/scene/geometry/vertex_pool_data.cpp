@@ -4,7 +4,8 @@
 namespace omrin {
 namespace {
 
-vec4 Vertex::*const pool_members[num_pool_vertex_attribs] = {&Vertex::position, &Vertex::color, &Vertex::normal};
+vec4 Vertex::*const pool_members[num_pool_vertex_attribs] = {&Vertex::position, &Vertex::color,
+                                                             &Vertex::normal};
 
 } // namespace
 
