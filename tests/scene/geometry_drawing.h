@@ -4,7 +4,10 @@
 
 #include "support/gl_test.h"
 
+#include <omrin/scene/geometry/mesh_data.h>
+
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +80,16 @@ inline std::vector<DrawingPath> drawing_paths() {
     if (context_is(fixed_pipeline)) paths.push_back(DrawingPath::client_arrays);
     if (context_is(modern)) paths.push_back(DrawingPath::vertex_array_object);
     return paths;
+}
+
+/// A store of the class that `format` names.
+inline std::unique_ptr<MeshData> make_store(VERTEX_FORMAT format) {
+    switch (format) {
+    case VERTEX_FORMAT_64: return std::make_unique<MeshData_64>();
+    case VERTEX_FORMAT_32: return std::make_unique<MeshData_32>();
+    case VERTEX_FORMAT_PHYSX_CLOTH: return std::make_unique<MeshData_PhysXCloth>();
+    default: return std::make_unique<MeshData>();
+    }
 }
 
 /// The pixel at a point in normalised device coordinates of a 64 by 64 window.

@@ -1,3 +1,4 @@
+#include "scene/geometry_drawing.h"
 #include "support/library_test.h"
 
 #include <omrin/scene/geometry/mesh_data.h>
@@ -8,15 +9,6 @@
 
 namespace omrin::test {
 namespace {
-
-std::unique_ptr<MeshData> make_store(VERTEX_FORMAT format) {
-    switch (format) {
-    case VERTEX_FORMAT_64: return std::make_unique<MeshData_64>();
-    case VERTEX_FORMAT_32: return std::make_unique<MeshData_32>();
-    case VERTEX_FORMAT_PHYSX_CLOTH: return std::make_unique<MeshData_PhysXCloth>();
-    default: return std::make_unique<MeshData>();
-    }
-}
 
 std::unique_ptr<MeshData> allocated(VERTEX_FORMAT format, size_t count, bool separate = true) {
     auto store = make_store(format);

@@ -46,15 +46,6 @@ void write_quad(MeshData& data, size_t first, float x0, float x1, const vec4& co
     }
 }
 
-std::unique_ptr<MeshData> make_store(VERTEX_FORMAT format) {
-    switch (format) {
-    case VERTEX_FORMAT_64: return std::make_unique<MeshData_64>();
-    case VERTEX_FORMAT_32: return std::make_unique<MeshData_32>();
-    case VERTEX_FORMAT_PHYSX_CLOTH: return std::make_unique<MeshData_PhysXCloth>();
-    default: return std::make_unique<MeshData>();
-    }
-}
-
 /// `quads` rectangles side by side over the window, each of two 16-bit faces.
 std::unique_ptr<MeshData> quads_store(size_t quads, VERTEX_FORMAT format = VERTEX_FORMAT_DEFAULT,
                                       bool separate = true, size_t user_attribs = 0) {

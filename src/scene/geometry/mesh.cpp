@@ -6,6 +6,7 @@
 #include <omrin/scene/geometry/mesh.h>
 
 #include "core/checked.h"
+#include "scene/geometry/shared_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,22 +73,11 @@ bool Mesh::cleanup_mesh_data(Renderer* renderer) {
 }
 
 bool Mesh::_set_mesh_data(Renderer* renderer, MeshData* store) {
-    // The new reference comes first: the store may be the one already held.
-    if (store) {
-        store->inc_ref();
-        store->owner_id = get_id();
-    }
-    MeshData* old = mesh_data_;
-    mesh_data_ = store;
-    if (old) {
-        old->dec_ref();
-        if (old->get_ref() == 0) {
-            // On another thread than the store's the renderer refuses, and the GPU objects stay with the
-            // context.
-            if (renderer) renderer->mesh_data_gpu_free(old);
-            delete old;
-        }
-    }
+    if (store) store->owner_id = get_id();
+    hold_shared_store(mesh_data_, store, [renderer](MeshData* last) {
+        // On another thread than the store's the renderer refuses, and the GPU objects stay with the context.
+        if (renderer) renderer->mesh_data_gpu_free(last);
+    });
     return true;
 }
 
@@ -757,53 +747,44 @@ bool Mesh::update_vertex_particle_from_position() {
     return true;
 }
 
-// The smallest and largest of each axis over the particles, from 1e8 and -1e8.
-static void particle_bounds(const vec4* particles, size_t count, vec3& low, vec3& high) {
-    low = vec3(1e8f, 1e8f, 1e8f);
-    high = vec3(-1e8f, -1e8f, -1e8f);
+// Gives weight 0 to each particle that `pinned(particle, low, high)` picks, where low and high are the
+// smallest and largest of each axis over the particles, from 1e8 and -1e8.
+template <class Rule>
+static bool pin_particles(vec4* particles, size_t count, Rule pinned) {
+    if (!particles) return false;
+    vec3 low(1e8f, 1e8f, 1e8f), high(-1e8f, -1e8f, -1e8f);
     for (size_t i = 0; i < count; ++i) {
         const vec4& p = particles[i];
         low = vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
         high = vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
     }
+    for (size_t i = 0; i < count; ++i)
+        if (pinned(particles[i], low, high)) particles[i].w = 0;
+    return true;
 }
 
 bool Mesh::vertex_particle_attach_border(MESH_PLANE_BORDER_TYPE borders) {
-    vec4* particles = get_vertex_particles();
-    if (!particles) return false;
-    const size_t count = store().get_num_vertices();
-    vec3 low, high;
-    particle_bounds(particles, count, low, high);
-    for (size_t i = 0; i < count; ++i) {
-        vec4& p = particles[i];
-        const bool pinned = ((borders & MESH_PLANE_BORDER_TYPE_MIN_X) && p.x <= low.x) ||
-                            ((borders & MESH_PLANE_BORDER_TYPE_MAX_X) && p.x >= high.x) ||
-                            ((borders & MESH_PLANE_BORDER_TYPE_MIN_Z) && p.z <= low.z) ||
-                            ((borders & MESH_PLANE_BORDER_TYPE_MAX_Z) && p.z >= high.z) ||
-                            ((borders & MESH_PLANE_BORDER_TYPE_MIN_Y) && p.y <= low.y) ||
-                            ((borders & MESH_PLANE_BORDER_TYPE_MAX_Y) && p.y >= high.y);
-        if (pinned) p.w = 0;
-    }
-    return true;
+    return pin_particles(get_vertex_particles(), store().get_num_vertices(),
+                         [borders](const vec4& p, const vec3& low, const vec3& high) {
+                             return ((borders & MESH_PLANE_BORDER_TYPE_MIN_X) && p.x <= low.x) ||
+                                    ((borders & MESH_PLANE_BORDER_TYPE_MAX_X) && p.x >= high.x) ||
+                                    ((borders & MESH_PLANE_BORDER_TYPE_MIN_Z) && p.z <= low.z) ||
+                                    ((borders & MESH_PLANE_BORDER_TYPE_MAX_Z) && p.z >= high.z) ||
+                                    ((borders & MESH_PLANE_BORDER_TYPE_MIN_Y) && p.y <= low.y) ||
+                                    ((borders & MESH_PLANE_BORDER_TYPE_MAX_Y) && p.y >= high.y);
+                         });
 }
 
 bool Mesh::vertex_particle_attach_border_two_points(MESH_PLANE_BORDER_TYPE borders) {
-    vec4* particles = get_vertex_particles();
-    if (!particles) return false;
-    const size_t count = store().get_num_vertices();
-    vec3 low, high;
-    particle_bounds(particles, count, low, high);
-    for (size_t i = 0; i < count; ++i) {
-        vec4& p = particles[i];
-        const bool z_end = p.z <= low.z || p.z >= high.z;
-        const bool x_end = p.x <= low.x || p.x >= high.x;
-        const bool pinned = ((borders & MESH_PLANE_BORDER_TYPE_MIN_X) && p.x <= low.x && z_end) ||
-                            ((borders & MESH_PLANE_BORDER_TYPE_MAX_X) && p.x >= high.x && z_end) ||
-                            ((borders & MESH_PLANE_BORDER_TYPE_MIN_Z) && p.z <= low.z && x_end) ||
-                            ((borders & MESH_PLANE_BORDER_TYPE_MAX_Z) && p.z >= high.z && x_end);
-        if (pinned) p.w = 0;
-    }
-    return true;
+    return pin_particles(get_vertex_particles(), store().get_num_vertices(),
+                         [borders](const vec4& p, const vec3& low, const vec3& high) {
+                             const bool z_end = p.z <= low.z || p.z >= high.z;
+                             const bool x_end = p.x <= low.x || p.x >= high.x;
+                             return ((borders & MESH_PLANE_BORDER_TYPE_MIN_X) && p.x <= low.x && z_end) ||
+                                    ((borders & MESH_PLANE_BORDER_TYPE_MAX_X) && p.x >= high.x && z_end) ||
+                                    ((borders & MESH_PLANE_BORDER_TYPE_MIN_Z) && p.z <= low.z && x_end) ||
+                                    ((borders & MESH_PLANE_BORDER_TYPE_MAX_Z) && p.z >= high.z && x_end);
+                         });
 }
 
 } // namespace omrin

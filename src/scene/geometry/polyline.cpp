@@ -4,6 +4,7 @@
 #include <omrin/scene/geometry/polyline.h>
 
 #include "core/checked.h"
+#include "scene/geometry/shared_store.h"
 
 #include <algorithm>
 
@@ -35,17 +36,9 @@ bool Polyline::cleanup_polyline_data(Renderer* renderer) {
 }
 
 bool Polyline::_set_polyline_data(Renderer* renderer, PolylineData* store) {
-    // The new reference comes first: the store may be the one already held.
-    if (store) store->inc_ref();
-    PolylineData* old = store_;
-    store_ = store;
-    if (old) {
-        old->dec_ref();
-        if (old->get_ref() == 0) {
-            if (renderer) renderer->polyline_gpu_free(old);
-            delete old;
-        }
-    }
+    hold_shared_store(store_, store, [renderer](PolylineData* last) {
+        if (renderer) renderer->polyline_gpu_free(last);
+    });
     return true;
 }
 

@@ -176,16 +176,9 @@ Vertex* VertexPool::get_mapped_vertex_buffer() const {
 
 // ---- Drawing
 
+// A pool binds no material: it draws with the program that is current.
 void VertexPool::_render(Renderer* renderer) {
-    if (!renderer) return;
-    GpuProgramData* program = renderer->gpu_program_get_current();
-    bool gl2 = true;
-    if (program) {
-        gl2 = !program->get_use_generic_vertex_attribs_state();
-        set_opengl_2_3_rendering_states(gl2, nullptr);
-    }
-    bind_gpu_program_uniforms(renderer, program, gl2);
-    render_geometry(renderer);
+    render_with_material(renderer, nullptr);
     Object::_render(renderer);
 }
 
