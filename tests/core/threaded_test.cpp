@@ -155,9 +155,9 @@ TEST(ThreadedLocks, AreRecursiveAndFreeAfterAsManyReleases) {
 
 TEST(Timers, MeasureSleepsAndStartAgainAtReset) {
     Timer timer;
-    ThreadSleep(30);
+    ThreadSleep(50);
     const unsigned long slept = timer.getMilliseconds();
-    EXPECT_GE(slept, 29u);
+    EXPECT_GE(slept, 49u);
     EXPECT_LT(slept, 5000u);
     EXPECT_GE(timer.getMicroseconds(), slept * 1000);
     timer.reset();
