@@ -37,6 +37,8 @@
 #include <omrin/kernel/core.h>
 #include <omrin/kernel/kernel.h>
 #include <omrin/loaders/loader_3d.h>
+#include <omrin/net/socket_core.h>
+#include <omrin/net/tcp_server.h>
 #include <omrin/renderer/font_data.h>
 #include <omrin/renderer/pixel_format.h>
 #include <omrin/renderer/render_target.h>

@@ -1,0 +1,165 @@
+#include "platform/sockets.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstring>
+
+namespace omrin::platform {
+namespace {
+
+SOCKET to_system(SocketHandle handle) {
+    return static_cast<SOCKET>(handle);
+}
+
+sockaddr_in ipv4_address(u32 address, u16 port) {
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_port = htons(port);
+    result.sin_addr.s_addr = htonl(address);
+    return result;
+}
+
+bool set_int_option(SocketHandle handle, int level, int name) {
+    const BOOL on = TRUE;
+    return setsockopt(to_system(handle), level, name, reinterpret_cast<const char*>(&on), sizeof on) == 0;
+}
+
+} // namespace
+
+int sockets_start(bool& version_granted) {
+    WSADATA data{};
+    const int error = WSAStartup(MAKEWORD(2, 2), &data);
+    version_granted = error == 0 && LOBYTE(data.wVersion) == 2 && HIBYTE(data.wVersion) == 2;
+    // A start that granted the wrong version still counts, and is undone here.
+    if (error == 0 && !version_granted) WSACleanup();
+    return error;
+}
+
+void sockets_stop() {
+    WSACleanup();
+}
+
+bool socket_open(SocketKind kind, SocketTransport transport, SocketHandle& handle) {
+    const int type = kind == SocketKind::raw        ? SOCK_RAW
+                     : kind == SocketKind::datagram ? SOCK_DGRAM
+                                                    : SOCK_STREAM;
+    const int protocol = transport == SocketTransport::raw   ? IPPROTO_RAW
+                         : transport == SocketTransport::udp ? IPPROTO_UDP
+                                                             : IPPROTO_TCP;
+    const SOCKET opened = socket(AF_INET, type, protocol);
+    if (opened == INVALID_SOCKET) return false;
+    handle = static_cast<SocketHandle>(opened);
+    return true;
+}
+
+void socket_close(SocketHandle handle) {
+    closesocket(to_system(handle));
+}
+
+// Shutting down alone does not end a receive that another thread is blocked in; cancelling its I/O does.
+void socket_shutdown(SocketHandle handle) {
+    shutdown(to_system(handle), SD_BOTH);
+    CancelIoEx(reinterpret_cast<HANDLE>(to_system(handle)), nullptr);
+}
+
+bool socket_bind_any(SocketHandle handle, u16 port) {
+    const sockaddr_in address = ipv4_address(INADDR_ANY, port);
+    return bind(to_system(handle), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+u16 socket_local_port(SocketHandle handle) {
+    sockaddr_in address{};
+    int size = sizeof address;
+    if (getsockname(to_system(handle), reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
+bool socket_listen(SocketHandle handle, int backlog) {
+    return listen(to_system(handle), backlog) == 0;
+}
+
+bool socket_accept(SocketHandle listening, SocketHandle& client, u32& peer_address) {
+    sockaddr_in peer{};
+    int size = sizeof peer;
+    const SOCKET accepted = accept(to_system(listening), reinterpret_cast<sockaddr*>(&peer), &size);
+    if (accepted == INVALID_SOCKET) return false;
+    client = static_cast<SocketHandle>(accepted);
+    peer_address = ntohl(peer.sin_addr.s_addr);
+    return true;
+}
+
+bool socket_connect(SocketHandle handle, u32 address, u16 port) {
+    const sockaddr_in target = ipv4_address(address, port);
+    return connect(to_system(handle), reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
+}
+
+// WinSock keeps the host record of gethostbyname per thread.
+bool resolve_ipv4(const char* host, u32& address) {
+    const hostent* entry = gethostbyname(host);
+    if (!entry || entry->h_addrtype != AF_INET || !entry->h_addr_list || !entry->h_addr_list[0]) return false;
+    in_addr first{};
+    std::memcpy(&first, entry->h_addr_list[0], sizeof first);
+    address = ntohl(first.s_addr);
+    return true;
+}
+
+// WinSock keeps the text of inet_ntoa per thread.
+void ipv4_text(u32 address, char* text, size_t size) {
+    if (!text || size == 0) return;
+    in_addr value{};
+    value.s_addr = htonl(address);
+    const char* dotted = inet_ntoa(value);
+    text[0] = '\0';
+    if (dotted) std::strncat(text, dotted, size - 1);
+}
+
+int socket_send(SocketHandle handle, const u8* data, int length) {
+    return send(to_system(handle), reinterpret_cast<const char*>(data), length, 0);
+}
+
+int socket_receive(SocketHandle handle, u8* buffer, int length, bool peek) {
+    return recv(to_system(handle), reinterpret_cast<char*>(buffer), length, peek ? MSG_PEEK : 0);
+}
+
+int socket_send_to(SocketHandle handle, u32 address, u16 port, const u8* data, int length) {
+    const sockaddr_in target = ipv4_address(address, port);
+    return sendto(to_system(handle), reinterpret_cast<const char*>(data), length, 0,
+                  reinterpret_cast<const sockaddr*>(&target), sizeof target);
+}
+
+int socket_receive_from(SocketHandle handle, u8* buffer, int length, u32& address, u16& port) {
+    sockaddr_in source{};
+    int size = sizeof source;
+    const int received = recvfrom(to_system(handle), reinterpret_cast<char*>(buffer), length, 0,
+                                  reinterpret_cast<sockaddr*>(&source), &size);
+    if (received >= 0) {
+        address = ntohl(source.sin_addr.s_addr);
+        port = ntohs(source.sin_port);
+    }
+    return received;
+}
+
+bool socket_set(SocketHandle handle, SocketSwitch which) {
+    switch (which) {
+    case SocketSwitch::reuse_address: return set_int_option(handle, SOL_SOCKET, SO_REUSEADDR);
+    case SocketSwitch::no_delay: return set_int_option(handle, IPPROTO_TCP, TCP_NODELAY);
+    case SocketSwitch::broadcast: return set_int_option(handle, SOL_SOCKET, SO_BROADCAST);
+    case SocketSwitch::non_blocking: {
+        u_long on = 1;
+        return ioctlsocket(to_system(handle), FIONBIO, &on) == 0;
+    }
+    }
+    return false;
+}
+
+int socket_wait_readable(SocketHandle handle, u32 milliseconds) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(to_system(handle), &readable);
+    timeval timeout{static_cast<long>(milliseconds / 1000), static_cast<long>(milliseconds % 1000 * 1000)};
+    const int ready = select(0, &readable, nullptr, nullptr, &timeout);
+    return ready > 0 ? 1 : ready == 0 ? 0 : -1;
+}
+
+} // namespace omrin::platform
