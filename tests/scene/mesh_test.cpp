@@ -457,5 +457,50 @@ TEST_F(MeshRendering, InstancesFindTheirStreamsByName) {
     EXPECT_EQ(at(frame, 0.75f), blue);
 }
 
+TEST_F(MeshRendering, UserAttributesAreFoundByTheirNames) {
+    constexpr const char* modern_text = R"(
+[Vertex_Shader]
+#version 150
+in vec4 omrin_Position; in vec4 omrin_Attrib0; in vec4 omrin_Attrib1;
+uniform mat4 omrin_ModelViewProjectionMatrix;
+out vec4 shade;
+void main() { shade = omrin_Attrib1; gl_Position = omrin_ModelViewProjectionMatrix * omrin_Position; }
+[Pixel_Shader]
+#version 150
+in vec4 shade; out vec4 frag;
+void main() { frag = shade; }
+)";
+    // No fixed attribute name: drawn through the client arrays.
+    constexpr const char* fixed_text = R"(
+[Vertex_Shader]
+#version 120
+attribute vec4 omrin_Attrib1; varying vec4 shade;
+void main() { shade = omrin_Attrib1; gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }
+[Pixel_Shader]
+#version 120
+varying vec4 shade;
+void main() { gl_FragColor = shade; }
+)";
+    for (DrawingPath path : drawing_paths()) {
+        SCOPED_TRACE(path);
+        const char* text = path == DrawingPath::vertex_array_object ? modern_text : fixed_text;
+        GpuProgram* named = GpuProgramMgr::get().create_gpu_program_from_memory(
+            renderer, text, std::strlen(text), path == DrawingPath::client_arrays ? "fixed" : "modern");
+        ASSERT_NE(named, nullptr);
+        Held<Mesh> mesh;
+        mesh.renderer = renderer;
+        mesh->set_vertex_alloc_params_num_user_attribs(2);
+        make_quad(*mesh.node, -1, 1);
+        for (size_t i = 0; i < 4; ++i) mesh->set_user_vertex_attrib(1, i, vec4(0, 1, 1, 1));
+        clear();
+        ASSERT_TRUE(named->bind(renderer));
+        EXPECT_EQ(named->get_use_generic_vertex_attribs_state(), path == DrawingPath::vertex_array_object);
+        mesh->render(renderer);
+        named->unbind(renderer);
+        EXPECT_EQ(read().center(), cyan);
+        EXPECT_GE(mesh->get_mesh_data()->get_user_attrib_location(1), 0);
+    }
+}
+
 } // namespace
 } // namespace omrin::test

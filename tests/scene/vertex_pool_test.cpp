@@ -205,6 +205,11 @@ TEST_F(VertexPoolDrawing, CopiesToAndFromAGpuBufferNeedRoomForEveryVertex) {
     EXPECT_FALSE(pool->vertices_from_gpu_buffer(renderer, buffer));
     EXPECT_THAT(pool->get_vertex_position(3), IsNear(point(3)));
     EXPECT_FALSE(pool->vertices_to_gpu_buffer(nullptr, buffer));
+    GpuBuffer* never_allocated = new GpuBuffer;
+    never_allocated->add_ref();
+    EXPECT_FALSE(pool->vertices_to_gpu_buffer(renderer, never_allocated)) << "nothing to map";
+    EXPECT_FALSE(pool->vertices_from_gpu_buffer(renderer, never_allocated));
+    never_allocated->release(renderer);
 
     GpuBuffer* roomy = new GpuBuffer;
     roomy->add_ref();

@@ -16,7 +16,7 @@ struct MeshData::Layout {
         int dim;
         int offset; ///< In floats, from the start of the record.
     };
-    const char* class_name;
+    const char* allocation_failure; ///< The debug line of a compact layout, with the exception's text.
     int record_floats;
     std::array<Attrib, num_std_vertex_attribs> attribs;
 };
@@ -24,10 +24,16 @@ struct MeshData::Layout {
 const MeshData::Layout* MeshData::layout_for(VERTEX_FORMAT format) {
     //                                 position  color    normal   uv0      uv1      tangent
     static constexpr Layout layouts[] = {
-        {"MeshData", 24, {{{4, 0}, {4, 4}, {4, 8}, {4, 12}, {4, 16}, {4, 20}}}},
-        {"MeshData_64", 16, {{{3, 0}, {4, 3}, {3, 7}, {2, 10}, {0, 0}, {4, 12}}}},
-        {"MeshData_32", 8, {{{3, 0}, {0, 0}, {3, 3}, {2, 6}, {0, 0}, {0, 0}}}},
-        {"MeshData_PhysXCloth", 16, {{{4, 0}, {4, 4}, {3, 8}, {2, 11}, {0, 0}, {3, 13}}}},
+        {nullptr, 24, {{{4, 0}, {4, 4}, {4, 8}, {4, 12}, {4, 16}, {4, 20}}}},
+        {"MeshData_64::alloc_vertex_data() - exception: %s",
+         16,
+         {{{3, 0}, {4, 3}, {3, 7}, {2, 10}, {0, 0}, {4, 12}}}},
+        {"MeshData_32::alloc_vertex_data() - exception: %s",
+         8,
+         {{{3, 0}, {0, 0}, {3, 3}, {2, 6}, {0, 0}, {0, 0}}}},
+        {"MeshData_PhysXCloth::alloc_vertex_data() - exception: %s",
+         16,
+         {{{4, 0}, {4, 4}, {3, 8}, {2, 11}, {0, 0}, {3, 13}}}},
     };
     return &layouts[static_cast<u32>(format) < std::size(layouts) ? format : 0];
 }
@@ -157,8 +163,7 @@ bool MeshData::fail_vertex_allocation(size_t count) {
         LogMgr::get().tracef_error("Mesh data allocation failed - %zu vertices required - error: %s", count,
                                    "std::bad_alloc");
     else
-        LogMgr::get().tracef_debug("%s::alloc_vertex_data() - exception: %s", layout_->class_name,
-                                   "std::bad_alloc");
+        LogMgr::get().tracef_debug(layout_->allocation_failure, "std::bad_alloc");
     return false;
 }
 

@@ -141,7 +141,9 @@ public:
     /// mean of their normals. The cost follows the number of such pairs. False without faces.
     bool average_vertices_normal(float epsilon, Node* node = nullptr) override;
 
-    /// The box around the vertices. The inscribed flag decides whether the sphere contains that box.
+    /// The box around the vertices, and a sphere at its centre. As BoundingVolume::set_box() does, the radius
+    /// is the box's half diagonal, divided by 1.732 while the inscribed flag is on (the default): that sphere
+    /// need not contain the mesh. False without vertices.
     bool bounding_volume_compute(Node* node = nullptr) override;
     ///@}
 

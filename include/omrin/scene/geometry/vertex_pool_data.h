@@ -32,7 +32,7 @@ public:
     ///@{
     bool init(size_t count);
     bool init_v2(size_t count, bool separate);
-    bool cleanup(); ///< Frees the vertices.
+    bool cleanup(); ///< Frees the vertices, and the count goes to 0 with them.
     ///@}
 
     size_t get_num_vertices() const { return num_vertices_; }
