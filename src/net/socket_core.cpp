@@ -3,7 +3,10 @@
 
 #include "platform/sockets.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 #include <type_traits>
 
 namespace omrin {
@@ -14,6 +17,8 @@ static_assert(std::is_same_v<SocketHandle, platform::SocketHandle>);
 constexpr int tcp_server_backlog = 10;
 // What a first look at a connection takes in, and the scratch buffer that it needs.
 constexpr int peek_limit = 1023;
+// The log cuts a formatted line there anyway.
+constexpr size_t longest_line = 65'535;
 
 LogMgr& log() {
     return LogMgr::get();
@@ -239,10 +244,18 @@ int SocketCore::receive_socket_get_data_len(Socket* socket) {
 int SocketCore::receive_socket(Socket* socket, unsigned char* buffer, int length) {
     if (!socket || !buffer || length <= 0) return 0;
     const int received = platform::socket_receive(socket->handle, buffer, length, false);
-    if (received >= 1)
-        log().tracef_debug(
-            "omrin::SocketCore::receive_socket() - received %d bytes on socket %d - buffer: %.*s", received,
-            as_int(socket->handle), received, reinterpret_cast<const char*>(buffer));
+    if (received >= 1) {
+        // The buffer is not terminated: the line shows a terminated copy of what arrived, as much as a line
+        // can hold. Without memory for it, the line is left out rather than the bytes lost.
+        try {
+            const std::string text(reinterpret_cast<const char*>(buffer),
+                                   std::min(static_cast<size_t>(received), longest_line));
+            log().tracef_debug(
+                "omrin::SocketCore::receive_socket() - received %d bytes on socket %d - buffer: %s", received,
+                as_int(socket->handle), text.c_str());
+        } catch (const std::bad_alloc&) {
+        }
+    }
     return received;
 }
 

@@ -115,9 +115,10 @@ public:
     /// a null host or data, a length of 0 or less, or a name that does not resolve.
     virtual int send_udp(Socket* socket, const char* host, unsigned short port, unsigned char* data,
                          int length);
-    /// Takes one datagram into the buffer; a longer one is cut. The bytes received, or -1. `from` (optional)
-    /// then holds the sender's dotted address and port; after a failure its host is empty and its port 0. 0
-    /// for a null buffer or a length of 0 or less, with `from` untouched.
+    /// Takes one datagram into the buffer. The bytes received, or -1; a datagram longer than the buffer is
+    /// cut, and the system may then report -1. `from` (optional) then holds the sender's dotted address and
+    /// port; after a failure its host is empty and its port 0. 0 for a null buffer or a length of 0 or less,
+    /// with `from` untouched.
     virtual int receive_udp(Socket* socket, SockAddr* from, unsigned char* buffer, int length);
 
     /// Switches the option on. A failure is logged, at the error level for `SOCKET_OPTION_BROADCAST` and an
