@@ -69,6 +69,7 @@ TEST_F(KernelLife, StartStopAndRestartWriteTheirLinesToTheFileAndTheCallback) {
     const std::string file = dir.path("engine log.txt");
     const std::regex header(R"(\d{4}/\d{1,2}/\d{1,2}@\d\d:\d\d:\d\d\((\d{10})\) (<d>|< >) (.*))");
 
+    int previous_codec = 0;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first start" : "restart");
         callback_lines.clear();
@@ -92,6 +93,8 @@ TEST_F(KernelLife, StartStopAndRestartWriteTheirLinesToTheFileAndTheCallback) {
         ASSERT_FALSE(plugins.empty());
         EXPECT_EQ(plugins.back().first, "stb") << "the image codec comes after the model loaders";
         EXPECT_EQ(manager.get_plugin_by_type(PLUGIN_TYPE_IMAGE_CODEC, 0)->get_id(), plugins.back().second);
+        EXPECT_NE(plugins.back().second, previous_codec) << "a restart makes a new codec";
+        previous_codec = plugins.back().second;
 
         ASSERT_TRUE(core::stop("the host is done"));
         EXPECT_EQ(manager.get_num_plugins(), 0u);
