@@ -406,5 +406,26 @@ TEST_F(MeshDrawing, PlainVertexBuffersCanBeMappedAndFilled) {
     EXPECT_EQ(renderer->vertex_buffer_map(0), nullptr);
 }
 
+TEST_F(MeshDrawing, UsageOverridesApplyToNewBuffers) {
+    const auto usage_of = [](u32 buffer) {
+        GLint usage = 0;
+        GL_CALL(glBindBuffer)(GL_ARRAY_BUFFER, buffer);
+        GL_CALL(glGetBufferParameteriv)(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &usage);
+        GL_CALL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
+        return usage;
+    };
+    auto plain = quads_store(1);
+    draw(*plain, drawing_paths().front());
+    EXPECT_EQ(usage_of(plain->gpu.vertices.id), GL_STATIC_DRAW);
+    EXPECT_EQ(plain->gpu.vertex_usage, u32(GL_STATIC_DRAW));
+
+    renderer->set_vertex_index_buffer_usage_override(BUFFER_USAGE_DYNAMIC_DRAW, BUFFER_USAGE_STREAM_DRAW);
+    auto overridden = quads_store(1);
+    draw(*overridden, drawing_paths().front());
+    EXPECT_EQ(usage_of(overridden->gpu.vertices.id), GL_DYNAMIC_DRAW);
+    EXPECT_EQ(usage_of(overridden->gpu.indices.id), GL_STREAM_DRAW);
+    renderer->set_vertex_index_buffer_usage_override(BUFFER_USAGE_NONE, BUFFER_USAGE_NONE);
+}
+
 } // namespace
 } // namespace omrin::test

@@ -502,5 +502,31 @@ void main() { gl_FragColor = shade; }
     }
 }
 
+TEST_F(MeshRendering, WritesThroughTheMappedBufferShowUntilAVertexChanges) {
+    for (DrawingPath path : drawing_paths()) {
+        SCOPED_TRACE(path);
+        Held<Mesh> mesh;
+        mesh.renderer = renderer;
+        MeshDataVertexAttribsAllocParams params;
+        params.separate_arrays = false;
+        mesh->set_vertex_alloc_params(params);
+        make_quad(*mesh.node, -1, 1);
+        EXPECT_EQ(mesh->map_vertex_buffer(renderer), nullptr) << "no buffer before the first draw";
+        ASSERT_EQ(draw(*mesh.node, path).center(), red);
+
+        Vertex* mapped = mesh->map_vertex_buffer(renderer);
+        ASSERT_NE(mapped, nullptr);
+        EXPECT_EQ(mesh->map_vertex_buffer_vec4(renderer), nullptr) << "records are no vec4 arrays";
+        for (size_t i = 0; i < 4; ++i) {
+            mapped[i] = *mesh->get_vertex(i);
+            mapped[i].color = vec4(0, 0, 1, 1);
+        }
+        EXPECT_TRUE(mesh->unmap_vertex_buffer(renderer));
+        EXPECT_EQ(draw(*mesh.node, path).center(), blue);
+        mesh->set_vertex_color(0, vec4(1, 0, 0, 1));
+        EXPECT_EQ(draw(*mesh.node, path).center(), red) << "a setter sends the store again";
+    }
+}
+
 } // namespace
 } // namespace omrin::test
