@@ -191,6 +191,9 @@ TEST_F(MeshDrawing, QuadEdgesReplaceTheFacesWhileSwitchedOn) {
             EXPECT_EQ(frame.pixel(32, 16), shade(path)) << on;
             EXPECT_EQ(frame.pixel(32, 12), black) << on;
         }
+        data->free_quad_edge_data();
+        data->wireframe_quad = true;
+        EXPECT_EQ(draw(*data, path).center(), shade(path)) << "without quad edges the faces show";
     }
 }
 

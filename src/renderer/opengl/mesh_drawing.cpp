@@ -113,7 +113,7 @@ bool wants_quad_edges(const MeshData& data) {
 
 /// The element buffer that the next draw reads: the quad edges while they are shown, else the faces.
 u32 element_buffer_for(const MeshData& data) {
-    if (data.wireframe_quad && data.gpu.quad_edges.id != 0) return data.gpu.quad_edges.id;
+    if (wants_quad_edges(data) && data.gpu.quad_edges.id != 0) return data.gpu.quad_edges.id;
     return data.get_num_faces() > 0 ? data.gpu.indices.id : 0;
 }
 
@@ -173,6 +173,9 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
     // A vertex array object records the buffers it was built on: new buffers need a new one.
     if (gpu.vertices.stale || gpu.instances.stale || gpu.indices.stale || gpu.quad_edges.stale)
         delete_gl_vertex_array(gl_, gpu.vertex_array);
+    // Buffers whose arrays were freed or made anew go too, even when nothing needs them now.
+    for (MeshGpuBuffer* buffer : {&gpu.indices, &gpu.quad_edges, &gpu.instances})
+        if (buffer->stale) delete_gl_buffer(gl_, *buffer);
 
     const GLenum index_usage =
         gl_usage_for(gpu.index_usage, buffer_usage_overrides_[GPU_BUFFER_ELEMENT_ARRAY]);
@@ -328,7 +331,7 @@ void RendererOpenGL::mesh_data_render_draw(MeshData* data) {
     const bool instanced = vertex_arrays && data->get_num_instances() > 1;
     const auto instances = static_cast<GLsizei>(data->get_num_instances());
 
-    if (data->wireframe_quad && data->gpu.quad_edges.id != 0) {
+    if (wants_quad_edges(*data) && data->gpu.quad_edges.id != 0) {
         glDrawElements(GL_LINES, static_cast<GLsizei>(data->get_num_quad_edge_indices()), GL_UNSIGNED_INT,
                        nullptr);
         return;
