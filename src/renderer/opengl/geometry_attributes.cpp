@@ -18,7 +18,7 @@ constexpr int first_user_instance_location = 11;
 /// "omrin_Attrib3", "omrin_Instance_Attrib0" and the like.
 struct AttribName {
     AttribName(const char* format, size_t index) {
-        std::snprintf(text, sizeof text, format, static_cast<unsigned>(index));
+        std::snprintf(text, sizeof text, format, static_cast<int>(index));
     }
     char text[64] = {};
 };
@@ -36,7 +36,7 @@ bool RendererOpenGL::mesh_data_update_user_vertex_attrib_locations(GpuProgramDat
         return false;
     }
     for (size_t i = 0; i < data->get_num_user_vertex_attribs(); ++i) {
-        const AttribName name("omrin_Attrib%u", i);
+        const AttribName name("omrin_Attrib%d", i);
         const int location = gpu_program_get_vertex_attrib_location(program, name.text);
         data->set_user_attrib_location(i, location);
         if (location >= 0 && ++used > limit) {
@@ -46,7 +46,7 @@ bool RendererOpenGL::mesh_data_update_user_vertex_attrib_locations(GpuProgramDat
         }
     }
     for (size_t i = 0; i < data->get_num_instance_user_streams(); ++i) {
-        const AttribName name("omrin_Instance_Attrib%u", i);
+        const AttribName name("omrin_Instance_Attrib%d", i);
         const int location = gpu_program_get_vertex_attrib_location(program, name.text);
         data->get_instance_user_stream(i)->set_attrib_location(location);
         if (location >= 0 && ++used > limit) {
@@ -64,7 +64,7 @@ bool RendererOpenGL::polyline_update_user_vertex_attrib_locations(GpuProgramData
     if (!data->user_attrib_locations_dirty) return true;
     for (size_t i = 0; i < data->user_attribs.size(); ++i)
         data->user_attribs[i].set_attrib_location(
-            gpu_program_get_vertex_attrib_location(program, AttribName("omrin_Attrib%u", i).text));
+            gpu_program_get_vertex_attrib_location(program, AttribName("omrin_Attrib%d", i).text));
     // Neither polyline path sends them, so one look-up is enough.
     data->user_attrib_locations_dirty = false;
     return true;
@@ -81,7 +81,7 @@ bool RendererOpenGL::mesh_data_update_instancing_attrib_locations(GpuProgramData
         for (size_t i = 0; i < data->get_num_instance_user_streams(); ++i) {
             const int location = first_user_instance_location + static_cast<int>(i);
             data->get_instance_user_stream(i)->set_attrib_location(location);
-            gpu_program_bind_vertex_attrib_location(program, AttribName("omrin_Instance_Attrib%u", i).text,
+            gpu_program_bind_vertex_attrib_location(program, AttribName("omrin_Instance_Attrib%d", i).text,
                                                     location);
         }
         program->linked = false;
@@ -93,7 +93,7 @@ bool RendererOpenGL::mesh_data_update_instancing_attrib_locations(GpuProgramData
                 program, program->get_vertex_attrib_name(first_instancing_location + s)));
     for (size_t i = 0; i < data->get_num_instance_user_streams(); ++i)
         data->get_instance_user_stream(i)->set_attrib_location(
-            gpu_program_get_vertex_attrib_location(program, AttribName("omrin_Instance_Attrib%u", i).text));
+            gpu_program_get_vertex_attrib_location(program, AttribName("omrin_Instance_Attrib%d", i).text));
     return true;
 }
 
