@@ -250,6 +250,21 @@ TEST_F(Server, StopWaitsForTheThreadsOfRun) {
     EXPECT_TRUE(host.done) << "stop returned while a procedure still used the sockets";
 }
 
+TEST_F(Server, DestructionWaitsForTheThreadsOfRun) {
+    SlowHost host;
+    {
+        TcpServer doomed;
+        doomed.set_client_proc(answer_slowly, &host);
+        doomed.threaded_client_callback(true);
+        std::thread doomed_loop([&] { doomed.run(port); });
+        ASSERT_TRUE(wait_until([&] { return doomed.is_running(); }));
+        send("work");
+        send("STOP_OMRIN_TCP_SERVER");
+        doomed_loop.join();
+    }
+    EXPECT_TRUE(host.done) << "the server was destroyed under a running procedure";
+}
+
 /// What the connection procedure saw.
 struct Connections {
     void add(std::string text, const TcpServerClientThreadParams* context) {
