@@ -39,7 +39,7 @@ protected:
 private:
     bool _build_terrain();
     bool init_terrain_buffer(Texture* texture);
-    float elevation(float x, float z) const;
+    float elevation(u32 x, u32 z);
 
     u32 segments_ = 0;
     float height_scale_ = 0;

@@ -28,14 +28,16 @@ protected:
     /// The build hook of a shape: runs `builder` when a rebuild is due, then updates the bounds.
     template <typename Shape>
     bool build_with(bool (Shape::*builder)()) {
-        if (begin_rebuild() && !(static_cast<Shape*>(this)->*builder)()) return false;
+        if (begin_rebuild() && !(static_cast<Shape*>(this)->*builder)()) {
+            abandon_build();
+            return false;
+        }
         return Mesh::_build();
     }
 
 private:
     bool begin_rebuild();
-
-    bool built_before_ = false;
+    void abandon_build();
 };
 
 } // namespace omrin

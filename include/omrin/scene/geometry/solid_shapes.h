@@ -134,7 +134,6 @@ protected:
 private:
     bool _build_pqtorus();
     vec3 knot_point(u32 step) const;
-    vec3 tube_offset(u32 step, float angle) const;
 
     u32 knot_segments_ = 256;
     u32 tube_segments_ = 16;
