@@ -1,5 +1,7 @@
 #include <omrin/scene/model.h>
 
+#include <omrin/scene/geometry/mesh.h>
+
 #include "scene/child_objects.h"
 #include "scene/scene_lists.h"
 
@@ -27,6 +29,12 @@ bool Model::get_separate_vertex_arrays_state() const {
 
 int Model::get_vertex_alignment() const {
     return alloc_params_.alignment;
+}
+
+Mesh* Model::create_mesh() const {
+    auto* mesh = new Mesh;
+    mesh->set_vertex_alloc_params(alloc_params_);
+    return mesh;
 }
 
 Object* Model::create_object() const {

@@ -1,0 +1,191 @@
+#include "support/library_test.h"
+#include "support/math_matchers.h"
+
+#include <omrin/scene/camera.h>
+#include <omrin/scene/geometry/flat_shapes.h>
+#include <omrin/scene/geometry/mesh.h>
+#include <omrin/scene/geometry/solid_shapes.h>
+#include <omrin/scene/ray.h>
+#include <omrin/scene/viewport.h>
+
+#include <string>
+
+namespace omrin::test {
+namespace {
+
+// A mesh that is released when the test ends.
+template <class Shape>
+struct Held {
+    Held() : mesh(new Shape) {
+        mesh->add_ref();
+        mesh->build();
+    }
+    ~Held() { mesh->release(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+    Shape* operator->() const { return mesh; }
+
+    Shape* mesh;
+};
+
+class Picking : public LibraryTest {
+protected:
+    Picking() {
+        camera.set_viewport(0, 0, 800, 600);
+        camera.set_view_params(vec4(0, 0, 10, 1), vec4(0, 0, 0, 1), vec4(0, 1, 0, 0));
+        camera.build_projection_persp(60, 800.0f / 600, 1, 100);
+    }
+
+    // Where the mesh's origin shows, in the pixel rows that the rays count from the top.
+    static bool pixel_of(const Camera& camera, const Object& object, int& x, int& y) {
+        vec4 window;
+        if (!RayCaster::project_object_position_into_viewport(&camera, &object, window)) return false;
+        x = static_cast<int>(window.x);
+        y = camera.get_viewport().height - static_cast<int>(window.y);
+        return true;
+    }
+
+    Camera camera;
+};
+
+TEST_F(Picking, ProjectsAndCastsThroughTheCentreOfTheView) {
+    Object origin;
+    vec4 window(0, 0, 0, 7);
+    ASSERT_TRUE(RayCaster::project_object_position_into_viewport(&camera, &origin, window));
+    EXPECT_THAT(window, IsNear(vec4(400, 300, window.z, 7)));
+    EXPECT_GT(window.z, 0);
+    EXPECT_LT(window.z, 1);
+
+    Ray ray;
+    ASSERT_TRUE(RayCaster::get_ray(&camera, 400, 300, ray));
+    EXPECT_THAT(ray.origin, IsNearXyz(0, 0, 9));
+    EXPECT_THAT(ray.direction, IsNearXyz(0, 0, -1));
+
+    Camera no_viewport;
+    EXPECT_FALSE(RayCaster::get_ray(&no_viewport, 0, 0, ray)) << "an empty viewport has no centre";
+    EXPECT_FALSE(RayCaster::get_ray_ortho_cam(nullptr, 0, 0, ray));
+}
+
+TEST_F(Picking, FindsTheMeshUnderAPixelForPerspectiveAndTurnedOrthographicCameras) {
+    Held<MeshQuad> left, right;
+    for (MeshQuad* quad : {left.mesh, right.mesh}) {
+        quad->set_build_params(2, 2);
+        quad->build();
+    }
+    left->set_position(-6, 3, 0);
+    right->set_position(5, -4, -5);
+
+    Camera ortho;
+    ortho.set_viewport(0, 0, 400, 400);
+    ortho.build_projection_ortho(-10, 10, -10, 10, 0.5f, 100);
+    ortho.set_view_params(vec4(6, 2, 12, 1), vec4(0, 0, 0, 1), vec4(0, 1, 0, 0));
+    ortho.set_roll(20);
+
+    const struct {
+        const char* name;
+        const Camera* camera;
+        bool (*cast)(const Camera*, int, int, Ray&);
+    } views[] = {
+        {"perspective", &camera, &RayCaster::get_ray},
+        {"moved and turned orthographic", &ortho, &RayCaster::get_ray_ortho_cam},
+    };
+    for (const auto& view : views) {
+        for (Mesh* target : {static_cast<Mesh*>(left.mesh), static_cast<Mesh*>(right.mesh)}) {
+            int x = 0, y = 0;
+            ASSERT_TRUE(pixel_of(*view.camera, *target, x, y));
+            Ray ray;
+            ASSERT_TRUE(view.cast(view.camera, x, y, ray));
+            RayObjectIntersection hit;
+            EXPECT_TRUE(RayCaster::cast_ray_object(ray, target, hit)) << view.name;
+            EXPECT_EQ(hit.object, target) << view.name;
+            EXPECT_THAT(hit.point, IsNearXyz(target->get_position().x, target->get_position().y,
+                                             target->get_position().z, 0.1))
+                << view.name;
+            RayObjectIntersection other;
+            Mesh* other_mesh = target == left.mesh ? static_cast<Mesh*>(right.mesh) : left.mesh;
+            EXPECT_FALSE(RayCaster::cast_ray_object(ray, other_mesh, other)) << view.name;
+        }
+    }
+}
+
+TEST_F(Picking, TakesTheNearestFaceOrTheFirstInFaceOrder) {
+    Held<MeshBox> box;
+    const Ray ray(vec4(-10, 0.3f, 0.3f, 1), vec4(1, 0, 0, 0));
+    RayObjectIntersection nearest;
+    ASSERT_TRUE(RayCaster::cast_ray_object(ray, box.mesh, nearest));
+    EXPECT_NEAR(nearest.distance, 9, 1e-4);
+    EXPECT_NEAR(nearest.point.x, -1, 1e-4);
+    u32 a = 0, b = 0, c = 0;
+    box->get_face_indexes(nearest.face_index, &a, &b, &c);
+    EXPECT_NEAR(box->get_vertex_normal(a).x, -1, 1e-5) << "the -X side";
+
+    RayObjectIntersection first;
+    first.stop_at_first_hit = true;
+    ASSERT_TRUE(RayCaster::cast_ray_object(ray, box.mesh, first));
+    EXPECT_LT(first.face_index, nearest.face_index) << "the +X side comes first in face order";
+    EXPECT_NEAR(first.point.x, 1, 1e-4);
+
+    // From inside, only what lies ahead counts.
+    RayObjectIntersection inside;
+    ASSERT_TRUE(RayCaster::cast_ray_object(Ray(vec4(0, 0, 0, 1), vec4(0, 0, -1, 0)), box.mesh, inside));
+    EXPECT_NEAR(inside.point.z, -1, 1e-4);
+
+    Object plain;
+    RayObjectIntersection untouched;
+    untouched.face_index = 7;
+    EXPECT_FALSE(RayCaster::cast_ray_object(ray, &plain, untouched));
+    Mesh empty;
+    EXPECT_FALSE(RayCaster::cast_ray_object(ray, &empty, untouched));
+    EXPECT_EQ(untouched.face_index, 7u);
+}
+
+TEST_F(Picking, ReadsRawIndicesAsTheStripTheyDraw) {
+    Held<MeshPQTorus> knot;
+    // Straight at the middle of a triangle of the strip, from outside the tube.
+    const MeshData& data = *knot->get_mesh_data();
+    const FaceU32 triangle = data.get_triangle(40);
+    const vec3 a = data.get_position(triangle.a), b = data.get_position(triangle.b),
+               c = data.get_position(triangle.c);
+    const vec3 middle = (a + b + c) * (1.0f / 3);
+    vec3 facing = (b - a).cross(c - a);
+    facing.normalize();
+    const vec3 start = middle + facing * 0.05f;
+    RayObjectIntersection hit;
+    ASSERT_TRUE(RayCaster::cast_ray_object(
+        Ray(vec4(start.x, start.y, start.z, 1), vec4(-facing.x, -facing.y, -facing.z, 0)), knot.mesh, hit));
+    EXPECT_THAT(hit.point, IsNearXyz(middle.x, middle.y, middle.z, 1e-3));
+}
+
+TEST_F(Picking, ThePretestNeverTurnsAwayARayThatHits) {
+    // Near a corner, outside the sphere inscribed in the box.
+    Held<MeshBox> box;
+    const Ray corner(vec4(0.95f, 0.95f, 10, 1), vec4(0, 0, -1, 0));
+    RayObjectIntersection hit;
+    EXPECT_TRUE(RayCaster::cast_ray_object(corner, box.mesh, hit)) << "a box's corner";
+
+    // Moved after its bounds were worked out.
+    box->set_position(20, 0, 0);
+    EXPECT_TRUE(RayCaster::cast_ray_object(Ray(vec4(20, 0, 10, 1), vec4(0, 0, -1, 0)), box.mesh, hit))
+        << "a moved box";
+
+    // Filled by hand, with no bounds at all.
+    Mesh loaded;
+    loaded.set_vertex_alloc_params_num_vertices(3);
+    ASSERT_TRUE(loaded.alloc_vertex_data());
+    loaded.set_vertex_position(0, vec4(5, 5, 0, 1));
+    loaded.set_vertex_position(1, vec4(7, 5, 0, 1));
+    loaded.set_vertex_position(2, vec4(5, 7, 0, 1));
+    ASSERT_TRUE(loaded.alloc_face_data(1));
+    ASSERT_TRUE(loaded.set_face_indexes(0, 0, 1, 2));
+    EXPECT_TRUE(RayCaster::cast_ray_object(Ray(vec4(5.5f, 5.5f, 10, 1), vec4(0, 0, -1, 0)), &loaded, hit))
+        << "a mesh just loaded";
+
+    RayObjectIntersection miss;
+    miss.hit = true;
+    EXPECT_FALSE(RayCaster::cast_ray_object(Ray(vec4(50, 50, 10, 1), vec4(0, 0, -1, 0)), &loaded, miss));
+    EXPECT_FALSE(miss.hit);
+}
+
+} // namespace
+} // namespace omrin::test
