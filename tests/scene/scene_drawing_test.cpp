@@ -1,0 +1,128 @@
+#include "support/gl_test.h"
+
+#include <omrin/gpu/gpu_program.h>
+#include <omrin/gpu/gpu_program_mgr.h>
+#include <omrin/gpu/material.h>
+#include <omrin/gpu/material_mgr.h>
+#include <omrin/gpu/texture.h>
+#include <omrin/gpu/texture_mgr.h>
+#include <omrin/scene/camera.h>
+#include <omrin/scene/geometry/flat_shapes.h>
+#include <omrin/scene/geometry/solid_shapes.h>
+#include <omrin/scene/light.h>
+#include <omrin/scene/scene.h>
+#include <omrin/scene/scene_renderer.h>
+#include <omrin/scene/window.h>
+
+#include <cstring>
+#include <string>
+
+namespace omrin::test {
+namespace {
+
+// Lambert lighting of a texture by light 0, in the flavour of GLSL that the context draws with.
+std::string lit_vertex() {
+    const bool old = context_is(gl_2_1);
+    return std::string(old ? "#version 120\n#define in attribute\n#define out varying\n" : "#version 150\n") +
+           "in vec4 omrin_Position;\nin vec4 omrin_Normal;\nin vec4 omrin_TexCoord0;\n"
+           "uniform mat4 omrin_ModelViewProjectionMatrix;\nuniform mat4 omrin_ModelMatrix;\n"
+           "out vec3 v_normal;\nout vec3 v_place;\nout vec2 v_uv;\n"
+           "void main() {\n"
+           "    gl_Position = omrin_ModelViewProjectionMatrix * omrin_Position;\n"
+           "    v_place = (omrin_ModelMatrix * omrin_Position).xyz;\n"
+           "    v_normal = mat3(omrin_ModelMatrix) * omrin_Normal.xyz;\n"
+           "    v_uv = omrin_TexCoord0.xy;\n"
+           "}\n";
+}
+
+std::string lit_pixel() {
+    const bool old = context_is(gl_2_1);
+    return std::string(old ? "#version 120\n#define in varying\n#define color gl_FragColor\n#define texture "
+                             "texture2D\n"
+                           : "#version 150\nout vec4 color;\n") +
+           "in vec3 v_normal;\nin vec3 v_place;\nin vec2 v_uv;\n"
+           "uniform sampler2D tex0;\nuniform vec4 omrin_light_position_0;\nuniform vec4 omrin_light_diffuse_0;\n"
+           "void main() {\n"
+           "    float lit = max(dot(normalize(v_normal), normalize(omrin_light_position_0.xyz - v_place)), 0.0);\n"
+           "    color = vec4(texture(tex0, v_uv).rgb * omrin_light_diffuse_0.rgb * lit, 1.0);\n"
+           "}\n";
+}
+
+class LitScene : public GlTest {
+protected:
+    LitScene() {
+        program = GpuProgramMgr::get().create_gpu_program_from_shaders(
+            renderer, lit_vertex().c_str(), lit_pixel().c_str(), nullptr, nullptr, nullptr, nullptr, "lit");
+        texture = TextureMgr::get().create_texture_2d(2, 2, PF_RGB_U8, true);
+        const u8 teal[3] = {0, 200, 160};
+        for (size_t i = 0; i < 4; ++i) std::memcpy(texture->get_pixmap_u8_ptr() + 3 * i, teal, 3);
+        texture->upload(renderer);
+        material = MaterialMgr::get().create_material("teal");
+        material->set_gpu_program(program);
+        material->add_texture(texture);
+
+        group = new Object;
+        scene.add_node(group);
+        quad = new MeshQuad;
+        quad->set_build_params(4, 4);
+        quad->add_material(material);
+        group->add_child(quad);
+        group->build();
+
+        camera = scene.camera_create();
+        camera->build_projection_persp(60, 1, 1, 100);
+        light.set_diffuse(1, 1, 1, 1);
+
+        view.set_renderer(renderer);
+        view.set_scene(&scene);
+        view.set_camera(camera);
+        view.set_viewport(0, 0, width, height);
+        view.set_scene_renderer(&scene_renderer);
+    }
+
+    ~LitScene() override {
+        renderer->gpu_program_unbind();
+        scene.cleanup(renderer);
+        scene.get_root()->release(renderer);
+        MaterialMgr::get().release_resource(renderer, material);
+        TextureMgr::get().release_texture(renderer, texture);
+        GpuProgramMgr::get().release_resource(renderer, program);
+    }
+
+    // The light shines from where it stands; the host binds it with the program in use.
+    Frame draw_lit_from(const vec4& place) {
+        clear();
+        light.set_position(place);
+        program->bind(renderer);
+        light.bind(renderer);
+        EXPECT_TRUE(view.render());
+        return read();
+    }
+
+    GpuProgram* program = nullptr;
+    Texture* texture = nullptr;
+    Material* material = nullptr;
+    Scene scene;
+    Object* group = nullptr;
+    MeshQuad* quad = nullptr;
+    Camera* camera = nullptr;
+    Light light;
+    Window view;
+    SceneRenderer scene_renderer;
+};
+
+TEST_F(LitScene, ShowsTheTextureWhereTheLightFallsAndNothingBehindIt) {
+    ASSERT_NE(program, nullptr);
+    const Frame front = draw_lit_from(vec4(0, 0, 50, 1));
+    EXPECT_THAT(front.center(), IsAbout({0, 200, 160}, 6));
+    EXPECT_EQ(front.pixel(2, 2), black) << "the quad stops short of the edges";
+
+    const Frame behind = draw_lit_from(vec4(0, 0, -50, 1));
+    EXPECT_EQ(behind.center(), black);
+
+    quad->set_position(20, 0, 0);
+    EXPECT_EQ(draw_lit_from(vec4(0, 0, 50, 1)).center(), black) << "moved out of sight";
+}
+
+} // namespace
+} // namespace omrin::test
