@@ -2,6 +2,8 @@
 // the last one.
 //
 //     demo [--seconds S] [--picture FILE]
+#include "shape_show.h"
+
 #include <omrin/omrin.h>
 
 #include <windows.h>
@@ -86,6 +88,10 @@ int main(int argc, char** argv) {
     std::printf("demo: %s on %s\n", renderer->get_gl_version(), renderer->get_gl_renderer());
     window->set_vsync(true);
 
+    ShapeShow shapes;
+    if (!shapes.create(renderer, width, height))
+        std::fprintf(stderr, "demo: the shapes' program did not build\n");
+
     omrin::Timer timer;
     bool pictured = false;
     int frames = 0;
@@ -96,6 +102,7 @@ int main(int argc, char** argv) {
 
         renderer->set_viewport(0, 0, width, height);
         renderer->clear_color_depth_buffers(color_at(now), 1);
+        shapes.draw(now);
         // The back buffer is read before it is shown.
         if (last) pictured = omrin::TextureMgr::get().do_screenshot(renderer, picture);
         window->swap_buffers();
@@ -108,6 +115,7 @@ int main(int argc, char** argv) {
         std::printf("demo: the last frame is in %s\n", picture);
     else
         std::printf("demo: the last frame could not be written to %s\n", picture);
+    shapes.destroy();
     omrin::core::stop("demo: done");
     DestroyWindow(handle);
     return 0;
