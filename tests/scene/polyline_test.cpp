@@ -261,5 +261,43 @@ TEST_F(PolylineDrawing, OnlyTheCreatingThreadFreesTheBuffer) {
     EXPECT_FALSE(GL_CALL(glIsBuffer)(buffer));
 }
 
+TEST_F(PolylineDrawing, TessellationDrawsPatchesInAnyMode) {
+    ONLY_ON(modern);
+    if (gl_version() < 40) GTEST_SKIP() << "tessellation needs OpenGL 4";
+    constexpr const char* text = R"(
+[Vertex_Shader]
+#version 400
+in vec4 omrin_Position;
+void main() { gl_Position = omrin_Position; }
+[TessControl_Shader]
+#version 400
+layout(vertices = 2) out;
+void main() {
+    gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;
+    gl_TessLevelOuter[0] = 1.0;
+    gl_TessLevelOuter[1] = 1.0;
+}
+[TessEval_Shader]
+#version 400
+layout(isolines) in;
+void main() { gl_Position = mix(gl_in[0].gl_Position, gl_in[1].gl_Position, gl_TessCoord.x); }
+[Pixel_Shader]
+#version 400
+out vec4 frag;
+void main() { frag = vec4(0.0, 0.0, 1.0, 1.0); }
+)";
+    program =
+        GpuProgramMgr::get().create_gpu_program_from_memory(renderer, text, std::strlen(text), "isolines");
+    ASSERT_NE(program, nullptr);
+    GL_CALL(glPatchParameteri)(GL_PATCH_VERTICES, 2);
+    make_lines(2);
+    line->set_tessellation_state(true, nullptr);
+    line->get_polyline_data()->render_mode = LINE_RENDER_MODE_LINE_LOOP;
+    const Frame frame = draw(DrawingPath::vertex_array_object);
+    EXPECT_EQ(frame.pixel(4, 32), blue) << "drawn by the evaluation stage";
+    EXPECT_EQ(frame.pixel(12, 32), blue);
+    EXPECT_EQ(frame.pixel(8, 32), black) << "a loop would have crossed here";
+}
+
 } // namespace
 } // namespace omrin::test
