@@ -1,3 +1,4 @@
+#include "support/gl_test.h"
 #include "support/library_test.h"
 #include "support/math_matchers.h"
 
@@ -6,6 +7,8 @@
 #include <omrin/scene/geometry/mesh.h>
 #include <omrin/scene/geometry/solid_shapes.h>
 #include <omrin/scene/ray.h>
+#include <omrin/scene/scene.h>
+#include <omrin/scene/scene_renderer.h>
 #include <omrin/scene/viewport.h>
 
 #include <string>
@@ -185,6 +188,82 @@ TEST_F(Picking, ThePretestNeverTurnsAwayARayThatHits) {
     miss.hit = true;
     EXPECT_FALSE(RayCaster::cast_ray_object(Ray(vec4(50, 50, 10, 1), vec4(0, 0, -1, 0)), &loaded, miss));
     EXPECT_FALSE(miss.hit);
+}
+
+// Two overlapping quads, red in front and green behind, drawn through the fixed-function pipeline.
+class PickingWhatIsDrawn : public GlTest {
+protected:
+    void SetUp() override {
+        ONLY_ON(fixed_pipeline);
+        Object* group = new Object;
+        scene.add_node(group);
+        const struct {
+            MeshQuad*& quad;
+            vec4 place, color;
+        } quads[] = {{front, vec4(-1, 0.5f, 0, 1), vec4(1, 0, 0, 1)},
+                     {back, vec4(1.5f, -1, -3, 1), vec4(0, 1, 0, 1)}};
+        for (const auto& made : quads) {
+            made.quad = new MeshQuad;
+            made.quad->set_build_params(4, 4);
+            made.quad->set_position(made.place);
+            group->add_child(made.quad);
+            made.quad->build();
+            made.quad->set_vertices_color(made.color);
+        }
+    }
+
+    ~PickingWhatIsDrawn() override { scene.get_root()->release(renderer); }
+
+    // Every fourth pixel away from an edge of colour is what the nearest hit's colour says it is.
+    void expect_picks_match(Camera& camera, bool (*cast)(const Camera*, int, int, Ray&)) {
+        camera.set_viewport(0, 0, width, height);
+        clear();
+        SceneRenderer drawer;
+        ASSERT_TRUE(drawer.render_scene(renderer, &scene, &camera));
+        const Frame frame = read();
+        int hits = 0;
+        for (int y = 3; y < height - 3; y += 4) {
+            for (int x = 3; x < width - 3; x += 4) {
+                const Rgb seen = frame.pixel(x, y);
+                if (frame.pixel(x - 2, y) != seen || frame.pixel(x + 2, y) != seen ||
+                    frame.pixel(x, y - 2) != seen || frame.pixel(x, y + 2) != seen)
+                    continue;
+                Ray ray;
+                ASSERT_TRUE(cast(&camera, x, height - y, ray));
+                RayObjectIntersection on_front, on_back;
+                const bool front_hit = RayCaster::cast_ray_object(ray, front, on_front);
+                const bool back_hit = RayCaster::cast_ray_object(ray, back, on_back);
+                Rgb picked = black;
+                if (front_hit && (!back_hit || on_front.distance < on_back.distance)) {
+                    picked = red;
+                } else if (back_hit) {
+                    picked = green;
+                }
+                EXPECT_EQ(picked, seen) << "pixel " << x << ", " << y;
+                if (picked != black) ++hits;
+            }
+        }
+        EXPECT_GT(hits, 20) << "the quads cover part of the view";
+    }
+
+    Scene scene;
+    MeshQuad* front = nullptr;
+    MeshQuad* back = nullptr;
+};
+
+TEST_F(PickingWhatIsDrawn, ThroughAPerspectiveCamera) {
+    Camera camera;
+    camera.build_projection_persp(60, 1, 1, 100);
+    camera.set_view_params(vec4(1, 1, 9, 1), vec4(0, 0, 0, 1), vec4(0, 1, 0, 0));
+    expect_picks_match(camera, &RayCaster::get_ray);
+}
+
+TEST_F(PickingWhatIsDrawn, ThroughAMovedAndTurnedOrthographicCamera) {
+    Camera camera;
+    camera.build_projection_ortho(-5, 5, -5, 5, 0.5f, 100);
+    camera.set_view_params(vec4(4, 3, 10, 1), vec4(0, 0, -1, 1), vec4(0, 1, 0, 0));
+    camera.set_roll(25);
+    expect_picks_match(camera, &RayCaster::get_ray_ortho_cam);
 }
 
 } // namespace
