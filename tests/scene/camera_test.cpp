@@ -150,5 +150,17 @@ TEST_F(CameraBinding, LoadsTheViewportScissorAndMatrices) {
     camera.bind(nullptr);
 }
 
+TEST_F(CameraBinding, LoadsTheFixedFunctionMatricesWhenAsked) {
+    ONLY_ON(fixed_pipeline);
+    Camera camera;
+    camera.set_position(vec4(0, 0, 4, 1));
+    camera.bind(renderer);
+    mat4 loaded;
+    glGetFloatv(GL_PROJECTION_MATRIX, loaded.m);
+    EXPECT_THAT(loaded, IsNear(camera.get_projection_matrix()));
+    glGetFloatv(GL_MODELVIEW_MATRIX, loaded.m);
+    EXPECT_THAT(loaded, IsNear(camera.get_view_matrix()));
+}
+
 } // namespace
 } // namespace omrin::test

@@ -79,5 +79,25 @@ TEST_F(LightBinding, SkipsUniformsWithoutAName) {
     light.bind(nullptr);
 }
 
+TEST_F(LightBinding, SetsTheFixedFunctionLightWhenItUsesFixedMatrices) {
+    ONLY_ON(fixed_pipeline);
+    light.set_opengl_2_3_rendering_states(true);
+    light.set_ambient(0.1f, 0.2f, 0.3f, 1);
+    light.bind(renderer);
+    GLfloat ambient[4] = {};
+    GLfloat specular[4] = {};
+    glGetLightfv(GL_LIGHT3, GL_AMBIENT, ambient);
+    glGetLightfv(GL_LIGHT3, GL_SPECULAR, specular);
+    EXPECT_THAT(vec4(ambient[0], ambient[1], ambient[2], ambient[3]), IsNear(vec4(0.1f, 0.2f, 0.3f, 1)));
+    EXPECT_THAT(vec4(specular[0], specular[1], specular[2], specular[3]), IsNear(vec4(0.6f, 0.6f, 0.6f, 1)));
+
+    Light generic;
+    generic.set_index(4);
+    generic.set_ambient(0.5f, 0.5f, 0.5f, 1);
+    generic.bind(renderer);
+    glGetLightfv(GL_LIGHT4, GL_AMBIENT, ambient);
+    EXPECT_NE(ambient[0], 0.5f) << "a light on generic attributes leaves the fixed one alone";
+}
+
 } // namespace
 } // namespace omrin::test
