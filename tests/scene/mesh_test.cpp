@@ -528,5 +528,33 @@ TEST_F(MeshRendering, WritesThroughTheMappedBufferShowUntilAVertexChanges) {
     }
 }
 
+TEST_F(MeshRendering, InstanceStreamsAreBoundToTheirLocationsOrLookedUp) {
+    ONLY_ON(modern);
+    Held<Mesh> mesh;
+    mesh.renderer = renderer;
+    make_quad(*mesh.node, -1, 1);
+    GpuProgramData* program_data = program()->get_data_ptr();
+    MeshData* store = mesh->get_mesh_data();
+    EXPECT_FALSE(renderer->mesh_data_update_instancing_attrib_locations(program_data, store))
+        << "no instances";
+
+    InstancingInitParams params;
+    params.num_user_streams = 2;
+    ASSERT_TRUE(mesh->instancing_init(2, params));
+    ASSERT_TRUE(program()->bind(renderer));
+    store->set_use_generic_vertex_attribs_state(true);
+    EXPECT_TRUE(renderer->mesh_data_update_instancing_attrib_locations(program_data, store));
+    EXPECT_EQ(store->get_instance_user_stream(1)->get_attrib_location(), 12);
+    EXPECT_TRUE(program_data->is_linking_needed()) << "the bound names take effect at the next link";
+
+    store->set_use_generic_vertex_attribs_state(false);
+    EXPECT_TRUE(renderer->mesh_data_update_instancing_attrib_locations(program_data, store));
+    EXPECT_EQ(store->get_instance_stream(INSTANCE_STREAM_POSITION)->get_attrib_location(), 6);
+    EXPECT_EQ(store->get_instance_stream(INSTANCE_STREAM_SCALE)->get_attrib_location(), -1)
+        << "not in the program";
+    EXPECT_EQ(store->get_instance_user_stream(0)->get_attrib_location(), -1);
+    program()->unbind(renderer);
+}
+
 } // namespace
 } // namespace omrin::test
