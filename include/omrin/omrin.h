@@ -36,7 +36,10 @@
 #include <omrin/gpu/texture_mgr.h>
 #include <omrin/kernel/core.h>
 #include <omrin/kernel/kernel.h>
+#include <omrin/kernel/shortcuts.h>
 #include <omrin/loaders/loader_3d.h>
+#include <omrin/loaders/loader_3ds.h>
+#include <omrin/loaders/loader_obj.h>
 #include <omrin/net/socket_core.h>
 #include <omrin/net/tcp_server.h>
 #include <omrin/renderer/font_data.h>

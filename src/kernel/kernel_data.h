@@ -25,6 +25,7 @@ struct KernelData {
     // Borrowed from the plug-in manager, which owns them; cleared whenever it may have destroyed them.
     std::array<Loader3D*, core_loader_count> core_loaders{};
     const char* platform_name = "";
+    std::string obj_loader_name = "ObjLoaderV1"; ///< The plug-in name of the OBJ loader in use.
     std::vector<std::string> plugin_search_path;
 
     void forget_core_loader(const Plugin* plugin);

@@ -10,6 +10,8 @@
 #include <omrin/gpu/image_codec_stb.h>
 #include <omrin/gpu/texture_mgr.h>
 #include <omrin/loaders/loader_3d.h>
+#include <omrin/loaders/loader_3ds.h>
+#include <omrin/loaders/loader_obj.h>
 
 #include <algorithm>
 #include <array>
@@ -17,10 +19,14 @@
 namespace omrin {
 namespace {
 
-// How start-up makes each built-in model loader, in the order of `CoreLoader`. The loaders are not part of
-// the library yet: an empty entry is skipped, and start-up lists only those that exist.
+// How start-up makes each built-in model loader, in the order of `CoreLoader`.
+template <typename Loader>
+Loader3D* make_loader() {
+    return new Loader;
+}
 using MakeLoader = Loader3D* (*)();
-constexpr std::array<MakeLoader, core_loader_count> core_loader_makers = {nullptr, nullptr, nullptr};
+constexpr std::array<MakeLoader, core_loader_count> core_loader_makers = {
+    make_loader<Loader3D_Lib3ds>, make_loader<Loader3D_OBJ>, make_loader<Loader3D_OBJ_V2>};
 
 Plugin* load_from_first_of(const std::vector<std::string>& directories, const char* filename, bool force) {
     PluginMgr* plugins = PluginMgr::get();
@@ -65,7 +71,7 @@ void Kernel::core_plugin_set_loading_state_stb(bool state) {
 bool Kernel::load_core_plugins() {
     for (size_t i = 0; i < core_loader_count; ++i) {
         Loader3D*& loader = data_->core_loaders[i];
-        if (loader || !core_loader_makers[i]) continue;
+        if (loader) continue;
         loader = core_loader_makers[i]();
         start_core_plugin(*this, *loader);
     }

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include <cstdio>
 #include <string>
 
 namespace omrin {
@@ -47,6 +48,17 @@ void Loader3D::set_loader_description(const char* description) {
 
 const char* Loader3D::get_loader_description() const {
     return data_->description.c_str();
+}
+
+void Loader3D::describe_built_in_loader(const char* name, const char* description) {
+    char build_info[128] = {};
+    std::snprintf(build_info, sizeof build_info, "BUILD_DATE: [%s] - BUILD_TIME: [%s]", __DATE__, __TIME__);
+    set_type(PLUGIN_TYPE_LOADER_3D);
+    set_name(name);
+    set_description(description);
+    set_author("The omrin authors");
+    set_build_info(build_info);
+    set_version(0, 1, 0);
 }
 
 } // namespace omrin

@@ -5,6 +5,8 @@
 #include "scene/child_objects.h"
 #include "scene/scene_lists.h"
 
+#include <omrin/scene/geometry/mesh.h>
+
 namespace omrin {
 
 Model::Model() {

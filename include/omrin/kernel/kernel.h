@@ -2,14 +2,22 @@
 /// The engine object: start-up and shut-down, plug-ins, and what the library says about itself.
 #pragma once
 
+#include <omrin/core/matrix.h>
 #include <omrin/core/plugin.h>
+#include <omrin/core/vector.h>
+#include <omrin/scene/geometry/mesh_params.h>
 
 #include <memory>
 
 namespace omrin {
 
+class Light;
+class Material;
+class Model;
+class Object;
 class Renderer;
 class RenderTarget;
+class Scene;
 class Texture;
 struct KernelData;
 
@@ -129,6 +137,61 @@ public:
     bool stop_all_plugins();
     bool terminate_all_plugins();
     bool unload_all_plugins();
+    ///@}
+
+    /// \name Loading models
+    /// Each makes a new model whose meshes allocate their vertices by `params`, and has a model loader fill
+    /// it from `model_dir` followed directly by `file`. The directories, each ending with its separator, are
+    /// handed to the loader first; null keeps those it had. The model has no reference: the caller adds one.
+    /// Null for a null file name, or when no loader could read the file, which leaves no model behind.
+    ///@{
+    /// Tries every model loader, in list order, until one succeeds.
+    Model* load_model_from_file(const MeshDataVertexAttribsAllocParams& params, const char* file,
+                                const char* model_dir, const char* resource_dir);
+    /// The built-in 3DS loader.
+    Model* load_model_from_file_lib3ds(const MeshDataVertexAttribsAllocParams& params, const char* file,
+                                       const char* model_dir, const char* resource_dir);
+    /// The built-in OBJ loader named by set_current_3d_obj_loader_name(); none when neither is named so.
+    Model* load_model_from_file_obj(const MeshDataVertexAttribsAllocParams& params, const char* file,
+                                    const char* model_dir, const char* resource_dir);
+    /// The first loader plug-in named "FBX", from a plug-in library; none is built in.
+    Model* load_model_from_file_fbx(const MeshDataVertexAttribsAllocParams& params, const char* file,
+                                    const char* model_dir, const char* resource_dir);
+    ///@}
+
+    /// \name Loading scenes
+    /// Adds the materials, a model of the meshes, and the cameras of the file to the scene. False for a null
+    /// scene or file, when there is no such loader, or when it cannot read the file.
+    ///@{
+    bool load_scene_from_file_lib3ds_v1(Scene* scene, const char* file, const char* model_dir,
+                                        const char* resource_dir);
+    bool load_scene_from_file_fbx_v1(Scene* scene, const char* file, const char* model_dir,
+                                     const char* resource_dir);
+    ///@}
+
+    /// \name The OBJ loader in use
+    /// "ObjLoaderV1", the library's own reader, to begin with; "ObjLoaderV2" selects the second. Null keeps
+    /// the name.
+    ///@{
+    void set_current_3d_obj_loader_name(const char* name);
+    const char* get_current_3d_obj_loader_name() const;
+    ///@}
+
+    /// \name Lighting a vertex on the CPU
+    /// The colour of vertex `vertex_index` of the object lit by a point light: per channel (material ambient
+    /// × vertex colour × light ambient + material diffuse × light diffuse × cosine) × attenuation, and alpha
+    /// (ambient alphas × vertex alpha + 1) × attenuation. The cosine is not clamped, so a vertex facing away
+    /// darkens; the attenuation falls linearly from 1 at the light to 0 at its radius, which must be
+    /// positive. A null material or light counts as white, with no falloff. `clamp` keeps each component in
+    /// [0, 1]. False for a null object or a vertex it lacks.
+    ///@{
+    /// With the object's absolute transform and the light's absolute position.
+    bool compute_object_vertex_color(Object* object, size_t vertex_index, vec4& color, Material* material,
+                                     Light* light, bool clamp);
+    /// With the given transform and light position.
+    bool compute_object_vertex_color_v2(Object* object, const mat4& model_matrix, size_t vertex_index,
+                                        vec4& color, Material* material, Light* light,
+                                        const vec4& light_position, bool clamp);
     ///@}
 
     /// Appends a directory to the search path. It must end with its separator. False for null.

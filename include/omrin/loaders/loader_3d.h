@@ -52,6 +52,10 @@ protected:
     void set_loader_description(const char* description);
     ///@}
 
+    /// Gives a built-in loader its plug-in identity: the loader type, the name and description, version
+    /// 0.1.0, the library's authors and the date and time of the build.
+    void describe_built_in_loader(const char* name, const char* description);
+
 private:
     std::unique_ptr<Loader3DData> data_;
 };

@@ -1,0 +1,41 @@
+/// \file
+/// The built-in loader of 3DS files.
+#pragma once
+
+#include <omrin/core/base.h>
+#include <omrin/loaders/loader_3d.h>
+
+namespace omrin {
+
+/// The core loader plug-in "omrin_plugin_core_lib3ds": materials, meshes and cameras of a 3DS file.
+///
+/// The file name must be at least 5 characters long and end in "3ds", in any letter case. The file's Z-up
+/// coordinates become Y-up as (x, z, -y). Materials are taken from the material manager by exact name, or
+/// created there; texture file names are only queued on them (see
+/// Material::async_loading_add_texture_filename). Each mesh is placed by its instance node, starting from the
+/// file's own vertices, and has unit vertex and face normals. A file that is damaged anywhere the loader
+/// reads gives false and leaves nothing behind, neither in the model nor in the material manager. Nothing is
+/// logged and nothing is kept between loads.
+class OMRIN_API Loader3D_Lib3ds : public Loader3D {
+public:
+    /// \name What one load reads from the file
+    /// Filled and freed within a call.
+    ///@{
+    struct MaterialRecord;
+    struct MeshRecord;
+    struct CameraRecord;
+    ///@}
+
+    Loader3D_Lib3ds();
+    ~Loader3D_Lib3ds() override;
+
+    /// Adds the file's meshes to the model as children, with their materials. False for a null model.
+    bool load_model(Model* model, const char* filename) override;
+
+    /// `options` picks "material", "mesh" and "camera" by substring: the meshes go into a new model of the
+    /// scene, the cameras into the scene, the materials into that model or, without "mesh", into the manager
+    /// alone. A null text picks nothing. False for a null scene.
+    bool load_scene(Scene* scene, const char* filename, const char* options) override;
+};
+
+} // namespace omrin

@@ -1,0 +1,502 @@
+#include "loaders/chunks_3ds.h"
+
+#include "core/checked.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace omrin {
+namespace {
+
+// Chunk ids of the format.
+enum Chunk : u16 {
+    main_chunk = 0x4D4D,
+    editor_data = 0x3D3D,
+    material_entry = 0xAFFF,
+    material_name = 0xA000,
+    material_ambient = 0xA010,
+    material_diffuse = 0xA020,
+    material_specular = 0xA030,
+    material_shininess = 0xA040,
+    material_transparency = 0xA050,
+    material_texture_map = 0xA200,
+    map_name = 0xA300,
+    color_float = 0x0010,
+    color_bytes = 0x0011,
+    linear_color_bytes = 0x0012,
+    linear_color_float = 0x0013,
+    int_percentage = 0x0030,
+    named_object = 0x4000,
+    triangle_object = 0x4100,
+    point_array = 0x4110,
+    face_array = 0x4120,
+    face_material_group = 0x4130,
+    smoothing_groups = 0x4150,
+    texture_vertices = 0x4140,
+    mesh_matrix = 0x4160,
+    camera_object = 0x4700,
+    camera_ranges = 0x4720,
+    keyframer_data = 0xB000,
+    object_node = 0xB002,
+    camera_node = 0xB003,
+    target_node = 0xB004,
+    light_node = 0xB005,
+    light_target_node = 0xB006,
+    spotlight_node = 0xB007,
+    ambient_node = 0xB001,
+    node_header = 0xB010,
+    instance_name = 0xB011,
+    pivot = 0xB013,
+    position_track = 0xB020,
+    rotation_track = 0xB021,
+    scale_track = 0xB022,
+    node_id = 0xB030,
+};
+
+constexpr size_t header_size = 6;
+constexpr size_t name_buffer = 64; // The parser's name fields, terminator included.
+constexpr u16 no_parent = 0xFFFF;
+constexpr i32 max_track_keys = 10000; // Keys are kept in a sorted list: many more would take long to insert.
+
+// A span of the file, read from the front with its bounds checked.
+struct Span {
+    const u8* data = nullptr;
+    size_t size = 0;
+
+    bool take(size_t count, Span* taken = nullptr) {
+        if (count > size) return false;
+        if (taken) *taken = {data, count};
+        data += count;
+        size -= count;
+        return true;
+    }
+    std::optional<u16> u16_value() {
+        Span bytes;
+        if (!take(2, &bytes)) return std::nullopt;
+        return static_cast<u16>(bytes.data[0] | bytes.data[1] << 8);
+    }
+    std::optional<u32> u32_value() {
+        Span bytes;
+        if (!take(4, &bytes)) return std::nullopt;
+        return static_cast<u32>(bytes.data[0]) | static_cast<u32>(bytes.data[1]) << 8 |
+               static_cast<u32>(bytes.data[2]) << 16 | static_cast<u32>(bytes.data[3]) << 24;
+    }
+    // A name and its terminator, within the parser's buffer.
+    std::optional<Span> name() {
+        const size_t limit = std::min(size, name_buffer);
+        const void* end = std::memchr(data, 0, limit);
+        if (!end) return std::nullopt;
+        Span taken;
+        take(static_cast<size_t>(static_cast<const u8*>(end) - data) + 1, &taken);
+        return taken;
+    }
+};
+
+struct ChunkView {
+    u16 id = 0;
+    Span body; ///< After the header.
+};
+
+// Splits a span into chunks; false when one does not fit.
+template <typename Visit>
+bool for_each_chunk(Span span, Visit visit) {
+    while (span.size > 0) {
+        const std::optional<u16> id = span.u16_value();
+        const std::optional<u32> size = span.u32_value();
+        if (!id || !size || *size < header_size) return false;
+        ChunkView chunk{*id, {}};
+        if (!span.take(*size - header_size, &chunk.body)) return false;
+        if (!visit(chunk)) return false;
+    }
+    return true;
+}
+
+class Writer {
+public:
+    size_t begin(u16 id) {
+        const size_t start = bytes.size();
+        put_u16(id);
+        put_u32(0);
+        return start;
+    }
+    void end(size_t start) {
+        const auto size = static_cast<u32>(bytes.size() - start);
+        for (size_t i = 0; i < 4; ++i) bytes[start + 2 + i] = static_cast<u8>(size >> (8 * i));
+    }
+    void put(Span span) { bytes.insert(bytes.end(), span.data, span.data + span.size); }
+    void put_u16(u16 value) {
+        bytes.push_back(static_cast<u8>(value));
+        bytes.push_back(static_cast<u8>(value >> 8));
+    }
+    void put_u32(u32 value) {
+        for (size_t i = 0; i < 4; ++i) bytes.push_back(static_cast<u8>(value >> (8 * i)));
+    }
+    // A chunk whose body is copied as it stands.
+    void leaf(u16 id, Span body) {
+        const size_t start = begin(id);
+        put(body);
+        end(start);
+    }
+
+    std::vector<u8> bytes;
+};
+
+// Each check copies what it accepts into the writer and returns false at the first fault.
+class Checker {
+public:
+    explicit Checker(Writer& out) : out_(out) {}
+
+    // The main chunk alone: what may follow it is not part of the model.
+    bool file(Span span) {
+        const std::optional<u16> id = span.u16_value();
+        const std::optional<u32> size = span.u32_value();
+        Span body;
+        if (id != main_chunk || !size || *size < header_size || !span.take(*size - header_size, &body))
+            return false;
+        const size_t start = out_.begin(main_chunk);
+        const bool ok = for_each_chunk(body, [&](const ChunkView& part) {
+            if (part.id == editor_data) return editor(part.body);
+            if (part.id == keyframer_data) return keyframer(part.body);
+            return true;
+        });
+        out_.end(start);
+        return ok && nodes_are_sound();
+    }
+
+private:
+    bool editor(Span body) {
+        const size_t start = out_.begin(editor_data);
+        const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
+            if (chunk.id == material_entry) return material(chunk.body);
+            if (chunk.id == named_object) return object(chunk.body);
+            return true;
+        });
+        out_.end(start);
+        return ok;
+    }
+
+    bool material(Span body) {
+        const size_t start = out_.begin(material_entry);
+        const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
+            switch (chunk.id) {
+            case material_name: {
+                Span body = chunk.body;
+                const std::optional<Span> name = body.name();
+                if (name)
+                    material_names.emplace_back(reinterpret_cast<const char*>(name->data), name->size - 1);
+                return name_leaf(chunk);
+            }
+            case material_ambient:
+            case material_diffuse:
+            case material_specular: return color(chunk);
+            case material_shininess:
+            case material_transparency: return percentage(chunk);
+            case material_texture_map: return texture_map(chunk.body);
+            default: return true;
+            }
+        });
+        out_.end(start);
+        return ok;
+    }
+
+    bool name_leaf(const ChunkView& chunk) {
+        Span body = chunk.body;
+        const std::optional<Span> name = body.name();
+        if (!name) return false;
+        out_.leaf(chunk.id, *name);
+        return true;
+    }
+
+    bool color(const ChunkView& outer) {
+        const size_t start = out_.begin(outer.id);
+        const bool ok = for_each_chunk(outer.body, [&](const ChunkView& chunk) {
+            const bool floats = chunk.id == color_float || chunk.id == linear_color_float;
+            const bool bytes = chunk.id == color_bytes || chunk.id == linear_color_bytes;
+            if (!floats && !bytes) return true;
+            return fixed_leaf(chunk, floats ? 12 : 3);
+        });
+        out_.end(start);
+        return ok;
+    }
+
+    bool percentage(const ChunkView& outer) {
+        const size_t start = out_.begin(outer.id);
+        const bool ok = for_each_chunk(outer.body, [&](const ChunkView& chunk) {
+            return chunk.id != int_percentage || fixed_leaf(chunk, 2);
+        });
+        out_.end(start);
+        return ok;
+    }
+
+    bool texture_map(Span body) {
+        const size_t start = out_.begin(material_texture_map);
+        const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
+            if (chunk.id == map_name) return name_leaf(chunk);
+            if (chunk.id == int_percentage) return fixed_leaf(chunk, 2);
+            return true;
+        });
+        out_.end(start);
+        return ok;
+    }
+
+    // A chunk whose body must hold `size` bytes; only those are kept.
+    bool fixed_leaf(const ChunkView& chunk, size_t size) {
+        Span body = chunk.body;
+        Span kept;
+        if (!body.take(size, &kept)) return false;
+        out_.leaf(chunk.id, kept);
+        return true;
+    }
+
+    bool object(Span body) {
+        const std::optional<Span> name = body.name();
+        if (!name) return false;
+        const size_t start = out_.begin(named_object);
+        out_.put(*name);
+        const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
+            if (chunk.id == triangle_object) return mesh(chunk.body);
+            if (chunk.id == camera_object) return camera(chunk.body);
+            return true;
+        });
+        out_.end(start);
+        return ok;
+    }
+
+    bool camera(Span body) {
+        Span fixed;
+        if (!body.take(32, &fixed)) return false;
+        const size_t start = out_.begin(camera_object);
+        out_.put(fixed);
+        const bool ok = for_each_chunk(
+            body, [&](const ChunkView& chunk) { return chunk.id != camera_ranges || fixed_leaf(chunk, 8); });
+        out_.end(start);
+        return ok;
+    }
+
+    // A count of 16 bits and that many elements of `size` bytes.
+    static std::optional<std::pair<u16, Span>> counted(Span& body, size_t size) {
+        const std::optional<u16> count = body.u16_value();
+        Span elements;
+        if (!count || !body.take(static_cast<size_t>(*count) * size, &elements)) return std::nullopt;
+        return std::make_pair(*count, elements);
+    }
+
+    bool mesh(Span body) {
+        size_t points = 0;
+        size_t faces_count = 0;
+        bool seen_points = false;
+        bool seen_faces = false;
+        bool seen_texels = false;
+        u32 highest_index = 0;
+        const size_t start = out_.begin(triangle_object);
+        const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
+            Span data = chunk.body;
+            switch (chunk.id) {
+            case point_array:
+            case texture_vertices: {
+                bool& seen = chunk.id == point_array ? seen_points : seen_texels;
+                const auto list = counted(data, chunk.id == point_array ? 12 : 8);
+                if (seen || !list) return false;
+                seen = true;
+                if (chunk.id == point_array) points = list->first;
+                const size_t list_start = out_.begin(chunk.id);
+                out_.put_u16(list->first);
+                out_.put(list->second);
+                out_.end(list_start);
+                return true;
+            }
+            case face_array: {
+                const auto faces = counted(data, 8);
+                if (seen_faces || !faces) return false;
+                seen_faces = true;
+                faces_count = faces->first;
+                for (size_t i = 0; i < faces->first; ++i) {
+                    Span face{faces->second.data + 8 * i, 6};
+                    for (size_t k = 0; k < 3; ++k)
+                        highest_index = std::max<u32>(highest_index, *face.u16_value());
+                }
+                return face_list(faces->first, faces->second, data);
+            }
+            case mesh_matrix: return fixed_leaf(chunk, 48);
+            default: return true;
+            }
+        });
+        out_.end(start);
+        // The faces may come before the points: their indices are checked once both are known.
+        return ok && (faces_count == 0 || highest_index < points);
+    }
+
+    bool face_list(u16 count, Span faces, Span rest) {
+        const size_t start = out_.begin(face_array);
+        out_.put_u16(count);
+        out_.put(faces);
+        const bool ok = for_each_chunk(rest, [&](const ChunkView& chunk) {
+            Span data = chunk.body;
+            if (chunk.id == smoothing_groups) {
+                Span groups;
+                if (!data.take(static_cast<size_t>(count) * 4, &groups)) return false;
+                out_.leaf(smoothing_groups, groups);
+                return true;
+            }
+            if (chunk.id != face_material_group) return true;
+            const std::optional<Span> name = data.name();
+            if (!name) return false;
+            const auto members = counted(data, 2);
+            if (!members) return false;
+            for (size_t i = 0; i < members->first; ++i) {
+                Span index{members->second.data + 2 * i, 2};
+                if (*index.u16_value() >= count) return false;
+            }
+            const size_t group_start = out_.begin(face_material_group);
+            out_.put(*name);
+            out_.put_u16(members->first);
+            out_.put(members->second);
+            out_.end(group_start);
+            return true;
+        });
+        out_.end(start);
+        return ok;
+    }
+
+    bool keyframer(Span body) {
+        const size_t start = out_.begin(keyframer_data);
+        u32 number = 0;
+        const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
+            switch (chunk.id) {
+            case object_node: return node(chunk.body, number++);
+            case ambient_node:
+            case camera_node:
+            case target_node:
+            case light_node:
+            case light_target_node:
+            case spotlight_node: ++number; return true;
+            default: return true;
+            }
+        });
+        out_.end(start);
+        return ok;
+    }
+
+    // Nodes are numbered in file order unless they carry an id. Each kept node is given its id explicitly,
+    // since the nodes left out would shift the numbering.
+    bool node(Span body, u32 number) {
+        u32 id = number & 0xFFFF;
+        u16 parent = no_parent;
+        bool seen_header = false;
+        Writer kept;
+        const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
+            Span data = chunk.body;
+            switch (chunk.id) {
+            case node_id: {
+                const std::optional<u16> value = data.u16_value();
+                if (!value) return false;
+                id = *value;
+                return true;
+            }
+            case node_header: {
+                const std::optional<Span> name = data.name();
+                Span flags;
+                if (!name || !data.take(4, &flags)) return false;
+                const std::optional<u16> parent_id = data.u16_value();
+                if (!parent_id) return false;
+                parent = *parent_id;
+                seen_header = true;
+                const size_t start = kept.begin(node_header);
+                kept.put(*name);
+                kept.put(flags);
+                kept.put_u16(parent);
+                kept.end(start);
+                return true;
+            }
+            case instance_name: {
+                const std::optional<Span> name = data.name();
+                if (!name) return false;
+                kept.leaf(instance_name, *name);
+                return true;
+            }
+            case pivot: {
+                Span value;
+                if (!data.take(12, &value)) return false;
+                kept.leaf(pivot, value);
+                return true;
+            }
+            case position_track:
+            case scale_track: return track(chunk, 12, kept);
+            case rotation_track: return track(chunk, 16, kept);
+            default: return true;
+            }
+        });
+        if (!ok || !seen_header) return ok;
+        if (id == no_parent || !node_parents_.emplace(static_cast<u16>(id), parent).second) return false;
+        const size_t start = out_.begin(object_node);
+        const size_t id_start = out_.begin(node_id);
+        out_.put_u16(static_cast<u16>(id));
+        out_.end(id_start);
+        out_.bytes.insert(out_.bytes.end(), kept.bytes.begin(), kept.bytes.end());
+        out_.end(start);
+        return true;
+    }
+
+    // A track: flags, two words, a key count, then per key a frame, its flags, one float for each of the five
+    // flag bits that is set, and the value.
+    static bool track(const ChunkView& chunk, size_t value_size, Writer& out) {
+        Span data = chunk.body;
+        Span head;
+        if (!data.take(10, &head)) return false;
+        const std::optional<u32> count = data.u32_value();
+        if (!count || static_cast<i32>(*count) < 0 || static_cast<i32>(*count) > max_track_keys) return false;
+        const u8* keys = data.data;
+        for (u32 i = 0; i < *count; ++i) {
+            Span frame;
+            if (!data.take(4, &frame)) return false;
+            const std::optional<u16> flags = data.u16_value();
+            if (!flags) return false;
+            size_t extra = 0;
+            for (u16 bit = 1; bit <= 0x10; bit = static_cast<u16>(bit << 1)) extra += (*flags & bit) ? 4 : 0;
+            if (!data.take(extra + value_size)) return false;
+        }
+        const size_t start = out.begin(chunk.id);
+        out.put(head);
+        out.put_u32(*count);
+        out.put({keys, static_cast<size_t>(data.data - keys)});
+        out.end(start);
+        return true;
+    }
+
+    // Inserting a node under a parent that leads back to it would never end.
+    bool nodes_are_sound() const {
+        for (const auto& [id, parent] : node_parents_) {
+            u16 at = parent;
+            for (size_t steps = 0; at != no_parent; ++steps) {
+                if (at == id || steps > node_parents_.size()) return false;
+                const auto next = node_parents_.find(at);
+                if (next == node_parents_.end()) break;
+                at = next->second;
+            }
+        }
+        return true;
+    }
+
+public:
+    std::vector<std::string> material_names;
+
+private:
+    Writer& out_;
+    std::map<u16, u16> node_parents_;
+};
+
+} // namespace
+
+std::optional<Checked3ds> checked_3ds_chunks(const std::vector<u8>& file) {
+    Writer out;
+    std::optional<Checked3ds> checked;
+    const bool allocated = try_allocate([&] {
+        Checker checker(out);
+        if (checker.file({file.data(), file.size()}))
+            checked = Checked3ds{std::move(out.bytes), std::move(checker.material_names)};
+    });
+    return allocated ? std::move(checked) : std::nullopt;
+}
+
+} // namespace omrin

@@ -1,0 +1,22 @@
+// The check of a 3DS file's chunks, made before the file is parsed.
+#pragma once
+
+#include <omrin/core/base.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace omrin {
+
+struct Checked3ds {
+    std::vector<u8> bytes;
+    std::vector<std::string> material_names; ///< In file order, which the parser does not keep.
+};
+
+/// A copy of the file that holds only the chunks the 3DS loader reads, each checked: sizes within their
+/// parent, counts within their chunk, face and material-group indices within their mesh, names terminated
+/// within 64 bytes, node ids unique and node parents without a cycle. Nothing when any check fails.
+std::optional<Checked3ds> checked_3ds_chunks(const std::vector<u8>& file);
+
+} // namespace omrin

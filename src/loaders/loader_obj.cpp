@@ -1,0 +1,114 @@
+#include <omrin/loaders/loader_obj.h>
+
+#include "core/file.h"
+#include "loaders/model_building.h"
+#include "loaders/obj_reader.h"
+
+#include <omrin/gpu/material.h>
+#include <omrin/scene/geometry/mesh.h>
+#include <omrin/scene/model.h>
+
+#include <cstdio>
+
+namespace omrin {
+namespace {
+
+void create_materials(Loader3D_OBJ::ObjFile& file, Model& model) {
+    for (Loader3D_OBJ::ObjMaterial& record : file.materials) {
+        if (record.num_polygons == 0) continue;
+        record.material = find_or_create_material(record.name.c_str(), [&](Material& material) {
+            material.set_ambient(record.ka);
+            material.set_diffuse(record.kd);
+            material.set_specular(record.ks);
+            const float shininess = record.ns / 1000 * 128;
+            material.set_shininess(shininess == 0 ? 1 : shininess);
+            material.set_opacity(record.d);
+            for (const std::string& texture : record.textures)
+                material.async_loading_add_texture_filename(texture.c_str());
+        });
+        add_material_once_by_name(model, record.material);
+    }
+}
+
+// An index past the end of its list reads the zero entry.
+const vec3& entry(const std::vector<vec3>& list, u32 index) {
+    return list[index < list.size() ? index : 0];
+}
+
+void build_group(const Loader3D_OBJ::ObjFile& file, const Loader3D_OBJ::ObjGroup& group, Model& model) {
+    const size_t count = group.triangles.size();
+    Mesh* mesh = create_sized_mesh(model, group.name.c_str(), 3 * count, count);
+    if (!mesh) return;
+    MeshData& data = *mesh->get_mesh_data();
+    const bool has_texcoords = file.num_texcoords() > 0;
+    const bool has_normals = file.num_normals() > 0;
+
+    for (size_t k = 0; k < count; ++k) {
+        const Loader3D_OBJ::ObjTriangle& triangle = file.triangles[group.triangles[k]];
+        const size_t first = 3 * k;
+        set_face_indices(*mesh, k, static_cast<u32>(first), static_cast<u32>(first + 1),
+                         static_cast<u32>(first + 2));
+        if (Material* material = file.materials[triangle.material].material) {
+            data.get_face_material_ids()[k] = material->get_id();
+            add_material_once(*mesh, material);
+        }
+
+        vec3 corners[3];
+        vec3 normal_sum;
+        for (size_t c = 0; c < 3; ++c) {
+            corners[c] = entry(file.positions, triangle.positions[c]);
+            data.set_position(first + c, vec4(corners[c].x, corners[c].y, corners[c].z, 1));
+            if (has_texcoords) {
+                const vec3& uv = entry(file.texcoords, triangle.texcoords[c]);
+                data.set_uv0(first + c, vec4(uv.x, uv.y, 0, 1));
+            }
+            if (has_normals) {
+                const vec3& normal = entry(file.normals, triangle.normals[c]);
+                data.set_normal(first + c, normal);
+                normal_sum += normal;
+            }
+        }
+        if (has_normals) {
+            const vec3 mean = normal_sum * (1.0F / 3);
+            data.get_face_normals()[k] = vec4(mean.x, mean.y, mean.z, 1);
+        } else {
+            // A counter-clockwise triangle faces its viewer.
+            vec3 normal = (corners[2] - corners[1]).cross(corners[0] - corners[1]);
+            normal.normalize();
+            data.get_face_normals()[k] = vec4(normal.x, normal.y, normal.z, 1);
+            for (size_t c = 0; c < 3; ++c) data.set_normal(first + c, normal);
+        }
+    }
+    mesh->set_vertices_color(vec4::ONE);
+    model.add_child(mesh);
+}
+
+} // namespace
+
+Loader3D_OBJ::Loader3D_OBJ() {
+    describe_built_in_loader("ObjLoaderV1", "OBJ 3D loader (core plugin).");
+}
+
+Loader3D_OBJ::~Loader3D_OBJ() = default;
+
+bool Loader3D_OBJ::load_model(Model* model, const char* filename) {
+    if (!model || !has_model_extension(filename, "obj")) return false;
+    const std::optional<std::string> text = read_text_file(model_path(*this, filename));
+    if (!text) return false;
+    const std::string directory = get_model_dir();
+    std::optional<ObjFile> file =
+        read_obj(*text, [&](const std::string& name) { return read_text_file(directory + name); });
+    if (!file) return false;
+
+    create_materials(*file, *model);
+    for (const ObjGroup& group : file->groups) {
+        if (!group.triangles.empty()) build_group(*file, group, *model);
+    }
+    return true;
+}
+
+bool Loader3D_OBJ::load_scene(Scene* /*scene*/, const char* /*filename*/, const char* /*options*/) {
+    return false;
+}
+
+} // namespace omrin

@@ -1,0 +1,45 @@
+// What the model loaders share: which files they take, where those are, and how a mesh or material is made.
+#pragma once
+
+#include <omrin/core/base.h>
+#include <omrin/core/vector.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace omrin {
+
+class Loader3D;
+class Material;
+class Mesh;
+class Model;
+
+/// Whether the name is long enough (5 characters) and ends in `extension` (three lower-case characters) in
+/// any letter case. The character before the extension is not looked at.
+bool has_model_extension(const char* filename, const char* extension);
+
+/// The whole file as text; nothing when it cannot be read.
+std::optional<std::string> read_text_file(const std::string& path);
+
+/// The model directory followed directly by the name.
+std::string model_path(const Loader3D& loader, const char* filename);
+
+/// The material of that exact name in the material manager, or a new one there set up by `setup`. Null for
+/// a null name.
+Material* find_or_create_material(const char* name, const std::function<void(Material&)>& setup);
+
+/// Adds the material to the model unless it holds one of the same name already.
+void add_material_once_by_name(Model& model, Material* material);
+
+/// A new mesh of the model, named, with `vertices` default vertices and `faces` zeroed triangles. Null, with
+/// nothing left over, when the storage cannot be allocated.
+Mesh* create_sized_mesh(Model& model, const char* name, size_t vertices, size_t faces);
+
+/// Sets a face's three indices, in the face array of the width that the store chose.
+void set_face_indices(Mesh& mesh, size_t face, u32 a, u32 b, u32 c);
+
+/// Adds the material to the mesh unless it holds it already.
+void add_material_once(Mesh& mesh, Material* material);
+
+} // namespace omrin

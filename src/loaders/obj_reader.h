@@ -1,0 +1,71 @@
+// The own OBJ and MTL reader: text in memory becomes positions, triangles, groups and materials.
+#pragma once
+
+#include <omrin/core/base.h>
+#include <omrin/core/vector.h>
+#include <omrin/loaders/loader_obj.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace omrin {
+
+class Material;
+
+struct Loader3D_OBJ::ObjTriangle {
+    std::array<u32, 3> positions{};
+    std::array<u32, 3> normals{};   ///< 0 when the face gave none.
+    std::array<u32, 3> texcoords{}; ///< 0 when the face gave none.
+    u32 material = 0;               ///< Its index in the file's material list.
+};
+
+struct Loader3D_OBJ::ObjGroup {
+    std::string name;
+    u32 index = 0;
+    std::vector<u32> triangles; ///< Indices into the file's triangles.
+    std::vector<u32> materials; ///< The materials made current while the group was.
+};
+
+struct Loader3D_OBJ::ObjMaterial {
+    Material* material = nullptr;
+    std::string name;
+    u32 index = 0;
+    vec4 ka{0.4F, 0.4F, 0.4F, 1};
+    vec4 kd{0.7F, 0.7F, 0.8F, 1};
+    vec4 ks{0.6F, 0.6F, 0.6F, 1};
+    float ns = 24;
+    float d = 1;
+    std::vector<std::string> textures; ///< At most four.
+    u32 num_polygons = 0;
+    int illum = 1;
+};
+
+/// What the file holds. Entry 0 of each attribute list stays zero: file indices address entries from 1.
+struct Loader3D_OBJ::ObjFile {
+    std::vector<vec3> positions{vec3()};
+    std::vector<vec3> texcoords{vec3()};
+    std::vector<vec3> normals{vec3()};
+    std::vector<ObjTriangle> triangles;
+    std::vector<ObjMaterial> materials;
+    std::vector<ObjGroup> groups;
+    u32 num_polygons = 0;
+
+    u32 num_positions() const { return static_cast<u32>(positions.size() - 1); }
+    u32 num_texcoords() const { return static_cast<u32>(texcoords.size() - 1); }
+    u32 num_normals() const { return static_cast<u32>(normals.size() - 1); }
+};
+
+/// Gives the text of a file that an "mtllib" line names, or nothing when it cannot be read.
+using ReadTextFile = std::function<std::optional<std::string>(const std::string& name)>;
+
+/// Reads an OBJ text. Nothing when it has no position or no triangle, or memory runs out.
+std::optional<Loader3D_OBJ::ObjFile> read_obj(std::string_view text, const ReadTextFile& read_mtl);
+
+/// Reads an MTL text into the file's material list.
+void read_mtl(std::string_view text, Loader3D_OBJ::ObjFile& file);
+
+} // namespace omrin
