@@ -1,0 +1,226 @@
+#include "loaders/loader_fixture.h"
+#include "loaders/writer_3ds.h"
+#include "support/math_matchers.h"
+
+#include <omrin/core/plugin_mgr.h>
+#include <omrin/loaders/loader_3d.h>
+#include <omrin/scene/camera.h>
+#include <omrin/scene/scene.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace omrin::test {
+namespace {
+
+using testing::ElementsAre;
+
+// Two triangles of a square in the Z-up plane z = 3, the first of wood, the second naming no material.
+const std::vector<Point3> square = {{1, 2, 3}, {3, 2, 3}, {3, 4, 3}, {1, 4, 3}};
+const std::vector<Face3> square_faces = {{0, 1, 2}, {0, 2, 3}};
+
+std::string textured_square() {
+    return file_3ds({material_chunk("wood", {0.8F, 0.6F, 0.4F}, 50, 25, "wood.png"),
+                     material_chunk("metal", {0.2F, 0.2F, 0.2F}),
+                     mesh_chunk("square", square, square_faces, {{"metal", {1}}, {"wood", {0}}},
+                                {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+                     camera_chunk("eye", {0, -10, 0}, {0, 0, 0}, 40, 2, 500)});
+}
+
+class Loader3ds : public LoaderTest {
+protected:
+    HeldModel load_3ds(const std::string& bytes, const std::string& name = "model.3ds") {
+        files.write(name, bytes);
+        return load(aux::load_model_from_file_lib3ds, name);
+    }
+};
+
+TEST_F(Loader3ds, LoadsMeshesMaterialsAndTexturesYUp) {
+    HeldModel model = load_3ds(textured_square());
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->get_num_children(), 1U);
+    Mesh& square_mesh = *mesh(*model, 0);
+    EXPECT_STREQ(square_mesh.get_name(), "square");
+    ASSERT_EQ(square_mesh.get_num_vertices(), 4U);
+    EXPECT_THAT(square_mesh.get_vertex_position(0), IsNear(vec4(1, 3, -2, 1)));
+    EXPECT_THAT(square_mesh.get_vertex_uv(2), IsNear(vec4(1, 1, 0, 1)));
+    EXPECT_THAT(square_mesh.get_vertex_color(3), IsNear(vec4(1, 1, 1, 1)));
+    // The square faces +z in the file, which is +y here; the normals are of unit length.
+    EXPECT_THAT(square_mesh.get_vertex_normal(1), IsNear(vec4(0, 1, 0, 0)));
+    EXPECT_THAT(square_mesh.get_mesh_data()->get_face_normals()[1], IsNear(vec4(0, 1, 0, 1)));
+    ASSERT_EQ(square_mesh.get_num_faces(), 2U);
+    u32 a = 0, b = 0, c = 0;
+    square_mesh.get_face_indexes(1, &a, &b, &c);
+    EXPECT_THAT((std::vector<u32>{a, b, c}), ElementsAre(0, 2, 3));
+
+    Material* wood = material_named("wood");
+    Material* metal = material_named("metal");
+    ASSERT_TRUE(wood && metal);
+    EXPECT_EQ(model->get_material_by_name("wood"), wood);
+    EXPECT_THAT(wood->get_diffuse(), IsNear(vec4(0.8F, 0.6F, 0.4F, 1)));
+    EXPECT_THAT(wood->get_ambient(), IsNear(vec4(0.1F, 0.2F, 0.3F, 1)));
+    EXPECT_FLOAT_EQ(wood->get_shininess(), 64);
+    EXPECT_FLOAT_EQ(wood->get_opacity(), 0.75F);
+    ASSERT_EQ(wood->async_loading_get_num_texture_filenames(), 1U);
+    EXPECT_STREQ(wood->async_loading_get_texture_filename(0), "wood.png");
+    EXPECT_FLOAT_EQ(metal->get_shininess(), 2) << "2 to the power 1 for a shininess of 0";
+
+    const int* ids = square_mesh.get_mesh_data()->get_face_material_ids();
+    EXPECT_EQ(ids[0], wood->get_id());
+    EXPECT_EQ(ids[1], metal->get_id());
+}
+
+TEST_F(Loader3ds, RepeatedMaterialNamesAreNumberedAndALoadAgainReusesThem) {
+    const std::string file =
+        file_3ds({material_chunk("wood"), material_chunk("metal"), material_chunk("wood"),
+                  mesh_chunk("square", square, square_faces, {{"metal", {0, 1}}})});
+    const size_t before = MaterialMgr::get().get_num_resources();
+    HeldModel first = load_3ds(file);
+    ASSERT_TRUE(first);
+    for (const char* name : {"omrin_mat_0", "omrin_mat_1", "omrin_mat_2"})
+        EXPECT_TRUE(material_named(name)) << name;
+    EXPECT_FALSE(material_named("wood"));
+    const size_t after_first = MaterialMgr::get().get_num_resources();
+    EXPECT_EQ(after_first, before + 3);
+
+    HeldModel second = load_3ds(file);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(MaterialMgr::get().get_num_resources(), after_first) << "the second model reuses the materials";
+    Material* metal = material_named("omrin_mat_1");
+    EXPECT_EQ(mesh(*second, 0)->get_mesh_data()->get_face_material_ids()[0], metal->get_id());
+    EXPECT_EQ(second->get_material_by_name("omrin_mat_1"), metal);
+}
+
+TEST_F(Loader3ds, EachInstanceStartsFromTheFilesVerticesAtItsNode) {
+    const std::string file = file_3ds({mesh_chunk("square", square, square_faces)},
+                                      {node_chunk(0, "square", 0xFFFF, {10, 0, 0}, "left"),
+                                       node_chunk(1, "square", 0xFFFF, {0, 0, 5}, "up")});
+    HeldModel model = load_3ds(file);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->get_num_children(), 2U);
+    std::map<std::string, vec4> first_vertex;
+    for (size_t i = 0; i < 2; ++i)
+        first_vertex[mesh(*model, i)->get_name()] = mesh(*model, i)->get_vertex_position(0);
+    EXPECT_THAT(first_vertex["left"], IsNear(vec4(11, 3, -2, 1)));
+    EXPECT_THAT(first_vertex["up"], IsNear(vec4(1, 8, -2, 1)));
+}
+
+TEST_F(Loader3ds, ScenesTakeWhatTheOptionsName) {
+    files.write("scene.3ds", textured_square());
+    HeldScene scene = new_scene();
+    EXPECT_TRUE(
+        kernel.load_scene_from_file_lib3ds_v1(scene.get(), "scene.3ds", model_dir().c_str(), nullptr));
+    ASSERT_EQ(scene->camera_get_num(), 1U);
+    ASSERT_EQ(scene->model_get_num(), 1U);
+    Camera& camera = *scene->camera_get_by_index(0);
+    EXPECT_THAT(camera.get_position(), IsNear(vec4(0, 0, 10, 1)));
+    EXPECT_FLOAT_EQ(camera.get_fov(), 60);
+    EXPECT_FLOAT_EQ(camera.get_znear(), 2);
+
+    HeldScene cameras_only = new_scene();
+    Loader3D* loader =
+        dynamic_cast<Loader3D*>(PluginMgr::get()->get_plugin_by_type(PLUGIN_TYPE_LOADER_3D, 0));
+    ASSERT_STREQ(loader->get_name(), "omrin_plugin_core_lib3ds");
+    EXPECT_TRUE(loader->load_scene(cameras_only.get(), "scene.3ds", "camera"));
+    EXPECT_EQ(cameras_only->camera_get_num(), 1U);
+    EXPECT_EQ(cameras_only->model_get_num(), 0U);
+
+    MaterialMgr::get().release_all_resources();
+    HeldScene meshes_only = new_scene();
+    EXPECT_TRUE(loader->load_scene(meshes_only.get(), "scene.3ds", "mesh"));
+    ASSERT_EQ(meshes_only->model_get_num(), 1U);
+    EXPECT_FALSE(material_named("wood")) << "no file material without \"material\"";
+    Mesh& square_mesh = *mesh(*meshes_only->model_get_by_index(0), 0);
+    ASSERT_EQ(square_mesh.get_num_materials(), 1U);
+    EXPECT_EQ(square_mesh.get_mesh_data()->get_face_material_ids()[1],
+              square_mesh.get_material_by_index(0)->get_id());
+}
+
+TEST_F(Loader3ds, TakesNamesEndingIn3dsOfAnyCase) {
+    const std::string file = textured_square();
+    for (const char* name : {"model.3DS", "model.3dS", "abc3ds"}) EXPECT_TRUE(load_3ds(file, name)) << name;
+    files.write("a.3d", file);
+    files.write("model.obj", file);
+    for (const char* name : {"a.3d", "model.obj", "missing.3ds"})
+        EXPECT_FALSE(load(aux::load_model_from_file_lib3ds, name)) << name;
+}
+
+// Damaged copies of a file, each of which must be refused promptly and leave nothing behind.
+class Damaged3ds : public Loader3ds {
+protected:
+    // True when the copy loaded after all, which some flips of a colour or a coordinate allow.
+    bool expect_refused(const std::string& bytes, const std::string& what) {
+        SCOPED_TRACE(what);
+        const size_t materials = MaterialMgr::get().get_num_resources();
+        files.write("damaged.3ds", bytes);
+        Model* model = new Model;
+        HeldModel held = hold(model);
+        Loader3D& loader =
+            *dynamic_cast<Loader3D*>(PluginMgr::get()->get_plugin_by_type(PLUGIN_TYPE_LOADER_3D, 0));
+        loader.set_model_dir(model_dir().c_str());
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = loader.load_model(model, "damaged.3ds");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        if (!loaded) {
+            EXPECT_EQ(model->get_num_children(), 0U);
+            EXPECT_EQ(model->get_num_materials(), 0U);
+            EXPECT_EQ(MaterialMgr::get().get_num_resources(), materials);
+        }
+        MaterialMgr::get().release_all_resources();
+        refused += loaded ? 0 : 1;
+        return loaded;
+    }
+    int refused = 0;
+};
+
+TEST_F(Damaged3ds, FaultsInTheChunksAreRefused) {
+    const auto with_node = [](Chunk node) {
+        return file_3ds({mesh_chunk("square", square, square_faces)}, {std::move(node)});
+    };
+    const std::string long_name(64, 'n');
+    std::string longer_points = file_3ds({mesh_chunk("square", square, square_faces)});
+    longer_points.replace(longer_points.find(std::string("\x10\x41", 2)) + 2, 4,
+                          std::string("\xff\xff\0\0", 4));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a face past the points", file_3ds({mesh_chunk("square", square, {{0, 1, 4}})})},
+        {"a material group past the faces",
+         file_3ds({material_chunk("wood"), mesh_chunk("square", square, square_faces, {{"wood", {2}}})})},
+        {"a name without its end", file_3ds({material_chunk(long_name)})},
+        {"a node that is its own parent", with_node(node_chunk(3, "square", 3, {0, 0, 0}))},
+        {"a chunk of size 0", textured_square().replace(6, 4, std::string(4, '\0'))},
+        {"a count past its chunk",
+         file_3ds({Chunk(0x4000).text("x").child(Chunk(0x4100).child(Chunk(0x4110).u16(40)))})},
+        {"a chunk longer than its parent", longer_points},
+        {"not a 3DS file", "solid cube\nendsolid\n"},
+    };
+    for (const auto& fault : cases) EXPECT_FALSE(expect_refused(fault.bytes, fault.what)) << fault.what;
+}
+
+TEST_F(Damaged3ds, TruncatedAndFlippedCopiesAreRefusedOrLoadSafely) {
+    const std::string file = file_3ds(
+        {material_chunk("wood", {1, 1, 1}, 50, 0, "wood.png"),
+         mesh_chunk("square", square, square_faces, {{"wood", {0, 1}}},
+                    {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+         camera_chunk("eye", {0, -10, 0}, {0, 0, 0}, 40, 2, 500)},
+        {node_chunk(0, "square", 0xFFFF, {1, 0, 0}), node_chunk(1, "square", 0, {0, 1, 0}, "child")});
+    for (size_t size = 0; size < file.size(); size += 7) {
+        EXPECT_FALSE(expect_refused(file.substr(0, size), "cut at " + std::to_string(size))) << size;
+    }
+
+    // Flips of one to six bytes at places chosen by a fixed sequence, so that a failure can be replayed.
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1103515245U + 12345U; };
+    for (int copy = 0; copy < 400; ++copy) {
+        std::string damaged = file;
+        const int flips = 1 + static_cast<int>(next() % 6);
+        for (int i = 0; i < flips; ++i)
+            damaged[(next() >> 8) % damaged.size()] ^= static_cast<char>(1 + (next() >> 8) % 255);
+        expect_refused(damaged, "copy " + std::to_string(copy));
+    }
+}
+
+} // namespace
+} // namespace omrin::test

@@ -1,0 +1,242 @@
+#include "loaders/loader_fixture.h"
+#include "support/math_matchers.h"
+
+#include <omrin/core/plugin_mgr.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+
+namespace omrin::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAreArray;
+
+// A triangle's three corner positions, in the order that the mesh draws them.
+using Corners = std::array<vec4, 3>;
+
+std::vector<Corners> triangles_of(const Model& model) {
+    std::vector<Corners> triangles;
+    for (size_t i = 0; i < model.get_num_children(); ++i) {
+        const auto* mesh = dynamic_cast<const Mesh*>(model.get_child(i));
+        for (size_t face = 0; face < mesh->get_num_faces(); ++face) {
+            u32 a = 0, b = 0, c = 0;
+            mesh->get_face_indexes(face, &a, &b, &c);
+            triangles.push_back(
+                {mesh->get_vertex_position(a), mesh->get_vertex_position(b), mesh->get_vertex_position(c)});
+        }
+    }
+    return triangles;
+}
+
+MATCHER_P(SameCorners, expected, "") {
+    for (size_t i = 0; i < 3; ++i) {
+        for (size_t k = 0; k < 4; ++k) {
+            if (std::abs(arg[i][k] - expected[i][k]) > 1e-5F) return false;
+        }
+    }
+    return true;
+}
+
+// Written as exporters write: CR LF, tabs, comments, a quad, a pentagon, negative indices and no last line
+// break.
+constexpr const char* exported_obj = "# exported\r\nmtllib scene.mtl\r\n"
+                                     "v 0 0 0\r\nv 1 0 0\r\nv\t1 1 0\r\nv 0 1 0\r\nv 0.5 1.5 0\r\n"
+                                     "vt 0.25 0.75\r\nvt 1 0\r\nvt 1 1\r\nvn 0 0 1\r\n"
+                                     "g walls\r\nusemtl brick\r\nf 1/1/1 2/2/1 3/3/1 4/1/1\r\n"
+                                     "g roof \r\nusemtl slate\r\nf -5/1/1 -4/1/1 -3/1/1 -1/1/1 -2/1/1";
+
+constexpr const char* exported_mtl =
+    "newmtl brick\r\n\tKa 0.1 0.2 0.3\r\n\tKd 0.9 0.5 0.1\r\nKs 0.9 0.9 0.9\r\nillum 2\r\nKs 0.4 0.4 0.4\r\n"
+    "Ns 500\r\nTr 0.3\r\nmap_Kd brick.png\r\n"
+    "newmtl slate\nNs 0\nd 0.5\nmap_Kd a.png\nmap_Kd b.png\nmap_Kd c.png\nmap_Kd d.png\nmap_Kd e.png";
+
+class ObjLoading : public LoaderTest {
+protected:
+    ObjLoading() {
+        files.write("scene.obj", exported_obj);
+        files.write("scene.mtl", exported_mtl);
+    }
+    HeldModel load_obj(const char* loader, const std::string& name = "scene.obj") {
+        kernel.set_current_3d_obj_loader_name(loader);
+        return load(aux::load_model_from_file_obj, name);
+    }
+};
+
+TEST_F(ObjLoading, OwnReaderGivesAMeshOfSplitPolygonsPerGroup) {
+    HeldModel model = load_obj("ObjLoaderV1");
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->get_num_children(), 2U);
+    Mesh& walls = *mesh(*model, 0);
+    Mesh& roof = *mesh(*model, 1);
+    EXPECT_STREQ(walls.get_name(), "walls");
+    EXPECT_STREQ(roof.get_name(), "roof ") << "a group's name keeps its trailing blanks";
+    EXPECT_EQ(walls.get_num_vertices(), 6U) << "no vertex is shared";
+    EXPECT_EQ(roof.get_num_faces(), 3U);
+
+    const std::vector<Corners> expected = {
+        {vec4(0, 0, 0, 1), vec4(1, 0, 0, 1), vec4(1, 1, 0, 1)},
+        {vec4(0, 0, 0, 1), vec4(1, 1, 0, 1), vec4(0, 1, 0, 1)},
+        // Counted back from the last position read: -5 is the first, -1 the fifth.
+        {vec4(0, 0, 0, 1), vec4(1, 0, 0, 1), vec4(1, 1, 0, 1)},
+        {vec4(0, 0, 0, 1), vec4(1, 1, 0, 1), vec4(0.5F, 1.5F, 0, 1)},
+        {vec4(0, 0, 0, 1), vec4(0.5F, 1.5F, 0, 1), vec4(0, 1, 0, 1)},
+    };
+    const std::vector<Corners> triangles = triangles_of(*model);
+    ASSERT_EQ(triangles.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_THAT(triangles[i], SameCorners(expected[i])) << i;
+
+    EXPECT_THAT(walls.get_vertex_uv(0), IsNear(vec4(0.25F, 0.75F, 0, 1)));
+    EXPECT_THAT(walls.get_vertex_normal(4), IsNear(vec4(0, 0, 1, 0)));
+
+    Material* brick = material_named("brick");
+    ASSERT_TRUE(brick);
+    EXPECT_EQ(walls.get_material_by_index(0), brick);
+    EXPECT_EQ(walls.get_mesh_data()->get_face_material_ids()[1], brick->get_id());
+    EXPECT_THAT(brick->get_ambient(), IsNear(vec4(0.1F, 0.2F, 0.3F, 1)));
+    EXPECT_THAT(brick->get_specular(), IsNear(vec4(0.4F, 0.4F, 0.4F, 1))) << "Ks counts after illum 2 only";
+    EXPECT_FLOAT_EQ(brick->get_shininess(), 64);
+    EXPECT_FLOAT_EQ(brick->get_opacity(), 0.3F) << "Tr is taken as it stands";
+    EXPECT_STREQ(brick->async_loading_get_texture_filename(0), "brick.png");
+    Material* slate = material_named("slate");
+    ASSERT_TRUE(slate);
+    EXPECT_FLOAT_EQ(slate->get_shininess(), 1);
+    EXPECT_FLOAT_EQ(slate->get_opacity(), 0.5F);
+    ASSERT_EQ(slate->async_loading_get_num_texture_filenames(), 4U);
+    EXPECT_STREQ(slate->async_loading_get_texture_filename(3), "d.png");
+    EXPECT_EQ(model->get_num_materials(), 2U) << "the default material has no face";
+}
+
+TEST_F(ObjLoading, OwnReaderReadsEveryFaceFormat) {
+    // Index 0 stands for what the face does not give, and reads the zero entry.
+    const struct {
+        const char* face;
+        std::array<u32, 3> positions;
+        std::array<u32, 3> texcoords;
+        bool normals;
+    } cases[] = {
+        {"f 1 2 3", {1, 2, 3}, {0, 0, 0}, false},
+        {"f 1/2 2/1 3/2", {1, 2, 3}, {2, 1, 2}, false},
+        {"f 3//1 2//1 1//1", {3, 2, 1}, {0, 0, 0}, true},
+        {"f 1/1/1 2/2/1 3/1/1", {1, 2, 3}, {1, 2, 1}, true},
+        {"f -1/-1 -2/-2 -3/-1", {3, 2, 1}, {2, 1, 2}, false},
+        {"f 1 2 9", {1, 2, 0}, {0, 0, 0}, false},
+    };
+    const vec4 positions[] = {vec4(0, 0, 0, 1), vec4(1, 0, 0, 1), vec4(0, 2, 0, 1), vec4(0, 0, 3, 1)};
+    const vec4 texcoords[] = {vec4(0, 0, 0, 1), vec4(0.5F, 0.5F, 0, 1), vec4(1, 1, 0, 1)};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.face);
+        files.write("face.obj",
+                    std::string("v 1 0 0\nv 0 2 0\nv 0 0 3\nvt 0.5 0.5\nvt 1 1\nvn 0 1 0\n") + test.face);
+        HeldModel model = load_obj("ObjLoaderV1", "face.obj");
+        ASSERT_TRUE(model);
+        Mesh& only = *mesh(*model, 0);
+        EXPECT_STREQ(only.get_name(), "omrin_obj_default_group");
+        for (size_t c = 0; c < 3; ++c) {
+            EXPECT_THAT(only.get_vertex_position(c), IsNear(positions[test.positions[c]])) << "corner " << c;
+            EXPECT_THAT(only.get_vertex_uv(c), IsNear(texcoords[test.texcoords[c]])) << "corner " << c;
+            EXPECT_THAT(only.get_vertex_normal(c),
+                        IsNear(test.normals ? vec4(0, 1, 0, 0) : vec4(0, 0, 0, 0)));
+        }
+    }
+}
+
+TEST_F(ObjLoading, BothReadersGiveTheSameTriangles) {
+    HeldModel own = load_obj("ObjLoaderV1");
+    HeldModel second = load_obj("ObjLoaderV2");
+    ASSERT_TRUE(own && second);
+    std::vector<testing::Matcher<Corners>> same;
+    for (const Corners& corners : triangles_of(*own)) same.push_back(SameCorners(corners));
+    EXPECT_THAT(triangles_of(*second), UnorderedElementsAreArray(same));
+}
+
+TEST_F(ObjLoading, SecondReaderSharesVerticesAndLeavesTheMaterialsToTheModel) {
+    HeldModel model = load_obj("ObjLoaderV2");
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->get_num_children(), 2U);
+    Mesh& walls = *mesh(*model, 0);
+    EXPECT_EQ(walls.get_num_vertices(), 4U);
+    EXPECT_EQ(walls.get_num_materials(), 0U);
+    EXPECT_THAT(walls.get_vertex_uv(0), IsNear(vec4(0.25F, 0.75F, 1, 1)));
+    Material* brick = model->get_material_by_name("brick");
+    ASSERT_TRUE(brick);
+    EXPECT_FLOAT_EQ(brick->get_opacity(), 0.3F) << "Tr is taken as it stands";
+    EXPECT_FLOAT_EQ(brick->get_shininess(), 64);
+    EXPECT_TRUE(log.has("Number of meshes: 2"));
+    EXPECT_TRUE(log.has("meshes[0].positions: 12"));
+    EXPECT_TRUE(log.has("meshes[0].material.diffuse_texture: brick.png"));
+}
+
+TEST_F(ObjLoading, SecondReaderSplitsAShapeWhereItsMaterialChangesAndSharesMaterialsByName) {
+    files.write("two.obj",
+                "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng a\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 3 4\n"
+                "g b\nusemtl red\nf 1 2 4\n");
+    files.write("two.mtl", "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n");
+    files.write("header.obj", std::string("mtllib two.mtl\n") + files.read("two.obj"));
+    HeldModel model = load_obj("ObjLoaderV2", "header.obj");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->get_num_children(), 3U);
+    EXPECT_EQ(model->get_num_materials(), 2U);
+    EXPECT_THAT(material_named("red")->get_diffuse(), IsNear(vec4(1, 0, 0, 1)));
+
+    // Without its material file the shapes still load, with materials of the parser's defaults.
+    HeldModel bare = load_obj("ObjLoaderV2", "two.obj");
+    EXPECT_TRUE(bare);
+}
+
+TEST_F(ObjLoading, IndicesOutOfRangeAndEmptyFilesAreRefusedWithNothingMade) {
+    const size_t materials = MaterialMgr::get().get_num_resources();
+    files.write("beyond.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 4\n");
+    files.write("points.obj",
+                "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\nv 2 2 2\nv 3 3 3\n");
+    files.write("short.ob", "v 0 0 0\n");
+    EXPECT_FALSE(load_obj("ObjLoaderV2", "beyond.obj"));
+    EXPECT_FALSE(load_obj("ObjLoaderV1", "points.obj")) << "the own reader wants a face";
+    EXPECT_EQ(load_obj("ObjLoaderV2", "points.obj")->get_num_children(), 0U)
+        << "the second takes points alone";
+    for (const char* loader : {"ObjLoaderV1", "ObjLoaderV2"}) {
+        for (const char* name : {"missing.obj", "short.ob"})
+            EXPECT_FALSE(load_obj(loader, name)) << loader << " " << name;
+    }
+    EXPECT_EQ(MaterialMgr::get().get_num_resources(), materials);
+}
+
+TEST_F(ObjLoading, NumbersReadTheSameInAnyLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE", "German_Germany.1252", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = true;
+            break;
+        }
+    }
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma here";
+    files.write("half.obj", "v 0.5 0 0\nv 1 0.25 0\nv 0 1 0\nf 1 2 3\n");
+    HeldModel own = load_obj("ObjLoaderV1", "half.obj");
+    HeldModel second = load_obj("ObjLoaderV2", "half.obj");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_TRUE(own && second);
+    EXPECT_THAT(mesh(*own, 0)->get_vertex_position(0), IsNear(vec4(0.5F, 0, 0, 1)));
+    EXPECT_THAT(mesh(*second, 0)->get_vertex_position(1), IsNear(vec4(1, 0.25F, 0, 1)));
+}
+
+TEST_F(ObjLoading, TheKernelChoosesTheNamedObjLoader) {
+    kernel.set_current_3d_obj_loader_name("ObjLoaderV2");
+    kernel.set_current_3d_obj_loader_name(nullptr);
+    EXPECT_STREQ(kernel.get_current_3d_obj_loader_name(), "ObjLoaderV2");
+    EXPECT_FALSE(load_obj("NoSuchLoader")) << "a name that matches neither tries none";
+    EXPECT_EQ(mesh(*load_obj("ObjLoaderV2"), 0)->get_num_vertices(), 4U);
+    EXPECT_EQ(mesh(*load_obj("ObjLoaderV1"), 0)->get_num_vertices(), 6U);
+
+    // The general walk: the 3DS loader refuses the name, the first OBJ loader takes it.
+    EXPECT_EQ(mesh(*load(aux::load_model_from_file, "scene.obj"), 0)->get_num_vertices(), 6U);
+    files.write("scene.txt", exported_obj);
+    EXPECT_FALSE(load(aux::load_model_from_file, "scene.txt"));
+    EXPECT_FALSE(aux::load_model_from_file(MeshDataVertexAttribsAllocParams(), nullptr, nullptr, nullptr));
+    EXPECT_FALSE(load(aux::load_model_from_file_fbx, "scene.obj")) << "no plug-in is named FBX";
+}
+
+} // namespace
+} // namespace omrin::test
