@@ -1,5 +1,7 @@
 #include "support/gl_test.h"
+#include "support/image_files.h"
 #include "support/math_matchers.h"
+#include "support/temp_dir.h"
 
 #include <omrin/gpu/gpu_program.h>
 #include <omrin/gpu/gpu_program_data.h>
@@ -197,14 +199,19 @@ TEST_F(ObjectMaterials, LoadTheQueuedTexturesOfTheWholeSubtreeOnce) {
     Tree tree;
     tree.root->add_material(stone);
     tree.grandchild->add_material(wood);
-    stone->async_loading_add_texture_filename("missing_one.png");
-    wood->async_loading_add_texture_filename("missing_two.png");
-    EXPECT_EQ(tree.root->async_texture_loading_process_all_materials(nullptr, nullptr, PF_RGBA_U8, false,
-                                                                     tree.root),
-              0u)
-        << "neither file exists";
+    const TempDir folder;
+    folder.write("stone.png", encode_png(eight_colors()));
+    stone->async_loading_add_texture_filename("stone.png");
+    stone->async_loading_add_texture_filename("missing.png");
+    wood->async_loading_add_texture_filename("stone.png");
+    const std::string directory = folder.path();
+    EXPECT_EQ(tree.root->async_texture_loading_process_all_materials(nullptr, directory.c_str(), PF_RGBA_U8,
+                                                                     false, tree.root),
+              2u)
+        << "one for each material, the grandchild's included";
+    EXPECT_EQ(stone->get_num_textures(), 1u);
+    EXPECT_EQ(wood->get_num_textures(), 1u);
     EXPECT_EQ(stone->async_loading_get_num_texture_filenames(), 0u);
-    EXPECT_EQ(wood->async_loading_get_num_texture_filenames(), 0u) << "the grandchild's material was reached";
 }
 
 TEST(Objects, MergeTheBoxesOfTheirChildrenOnceUntilAskedAgain) {
