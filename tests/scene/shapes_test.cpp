@@ -1,8 +1,10 @@
+#include "support/gl_test.h"
 #include "support/library_test.h"
 #include "support/math_matchers.h"
 
 #include <omrin/gpu/texture.h>
 #include <omrin/gpu/texture_mgr.h>
+#include <omrin/scene/camera.h>
 #include <omrin/scene/geometry/flat_shapes.h>
 #include <omrin/scene/geometry/mesh_data.h>
 #include <omrin/scene/geometry/mesh_terrain.h>
@@ -457,6 +459,64 @@ TEST_F(Shapes, BuildInEveryVertexLayout) {
         EXPECT_EQ(box->get_num_vertices(), 144u) << format;
         EXPECT_THAT(box->get_vertex_position(0), IsNearXyz(1, 0, 0)) << format;
     }
+}
+
+// Seen from above and in front, through the fixed-function pipeline, with the shape's vertices white.
+class ShapeDrawing : public GlTest {
+protected:
+    void SetUp() override {
+        ONLY_ON(fixed_pipeline);
+        camera.set_viewport(0, 0, width, height);
+        camera.build_projection_ortho(-12, 12, -12, 12, 0.5f, 100);
+        camera.set_view_params(vec4(0, 10, 10, 1), vec4(0, 0, 0, 1), vec4(0, 1, 0, 0));
+    }
+
+    Frame draw(Mesh& shape) {
+        clear();
+        camera.bind(renderer);
+        shape.render(renderer);
+        return read();
+    }
+
+    Camera camera;
+};
+
+TEST_F(ShapeDrawing, EveryShapeShowsAndARebuiltOneShowsItsNewSize) {
+    Texture* grey = flat_height_map(4, 4, 128);
+    const std::pair<const char*, std::function<Mesh*()>> shapes[] = {
+        {"quad", [] { return new MeshQuad; }},
+        {"hud quad", [] { return new MeshQuadHud; }},
+        {"triangle", [] { return new MeshTriangle; }},
+        {"plane", [] { return new MeshPlane; }},
+        {"disc", [] { return new MeshDisc; }},
+        {"ellipse", [] { return new MeshEllipse; }},
+        {"box", [] { return new MeshBox; }},
+        {"cylinder", [] { return new MeshCylinder; }},
+        {"sphere", [] { return new MeshSphere; }},
+        {"torus", [] { return new MeshTorus; }},
+        {"torus knot", [] { return new MeshPQTorus; }},
+        {"terrain",
+         [grey] {
+             auto* terrain = new MeshTerrain;
+             terrain->set_build_params(grey, 8, 3, 8, 0);
+             return terrain;
+         }},
+    };
+    for (const auto& [name, make] : shapes) {
+        const Built shape(make());
+        shape->set_vertices_color(vec4(1, 1, 1, 1));
+        EXPECT_GT(draw(*shape.mesh).count_other_than(black), 0) << name;
+    }
+
+    auto* sphere = new MeshSphere;
+    const Built built(sphere);
+    const int large = draw(*sphere).count_other_than(black);
+    sphere->set_build_params(1, 20, 20);
+    sphere->build();
+    const int small = draw(*sphere).count_other_than(black);
+    EXPECT_GT(small, 0);
+    EXPECT_LT(small * 8, large) << "a sphere a quarter as wide covers a sixteenth as much";
+    TextureMgr::get().release_texture(nullptr, grey);
 }
 
 } // namespace
