@@ -1,7 +1,8 @@
 // The smallest host: a window of its own, the built-in renderer, a few seconds of frames, and a picture of
-// the last one.
+// the last one. It shows the ready-made shapes, or the OBJ or 3DS file given to it.
 //
-//     demo [--seconds S] [--picture FILE]
+//     demo [--seconds S] [--picture FILE] [--model FILE]
+#include "model_show.h"
 #include "shape_show.h"
 
 #include <omrin/omrin.h>
@@ -62,9 +63,11 @@ omrin::vec4 color_at(double seconds) {
 int main(int argc, char** argv) {
     double seconds = 3;
     const char* picture = "demo.jpg";
+    const char* model_file = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
         if (std::strcmp(argv[i], "--picture") == 0) picture = argv[i + 1];
+        if (std::strcmp(argv[i], "--model") == 0) model_file = argv[i + 1];
     }
 
     HWND handle = open_window();
@@ -89,8 +92,17 @@ int main(int argc, char** argv) {
     window->set_vsync(true);
 
     ShapeShow shapes;
-    if (!shapes.create(renderer, width, height))
+    ModelShow model;
+    if (model_file) {
+        if (!model.create(renderer, width, height, model_file)) {
+            model.destroy();
+            omrin::core::stop();
+            DestroyWindow(handle);
+            return 1;
+        }
+    } else if (!shapes.create(renderer, width, height)) {
         std::fprintf(stderr, "demo: the shapes' program did not build\n");
+    }
 
     omrin::Timer timer;
     bool pictured = false;
@@ -103,6 +115,7 @@ int main(int argc, char** argv) {
         renderer->set_viewport(0, 0, width, height);
         renderer->clear_color_depth_buffers(color_at(now), 1);
         shapes.draw(now);
+        model.draw(now);
         // The back buffer is read before it is shown.
         if (last) pictured = omrin::TextureMgr::get().do_screenshot(renderer, picture);
         window->swap_buffers();
@@ -116,6 +129,7 @@ int main(int argc, char** argv) {
     else
         std::printf("demo: the last frame could not be written to %s\n", picture);
     shapes.destroy();
+    model.destroy();
     omrin::core::stop("demo: done");
     DestroyWindow(handle);
     return 0;
