@@ -2,6 +2,7 @@
 
 #include <omrin/gpu/texture.h>
 
+#include "core/checked.h"
 #include "scene/geometry/shape_writer.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ bool MeshTerrain::init_terrain_buffer(Texture* texture) {
     if (!pixels || map_width_ == 0) return false;
 
     // Brightness, from the bytes in memory order whatever the format says of them.
-    heights_.resize(map_width_ * map_width_);
+    if (!try_allocate([&] { heights_.resize(map_width_ * map_width_); })) return false;
     for (size_t p = 0; p < heights_.size(); ++p) {
         const u8* pixel = pixels + 3 * p;
         heights_[p] = pixel[0] / 255.0f * 0.3f + pixel[1] / 255.0f * 0.59f + pixel[2] / 255.0f * 0.11f;
