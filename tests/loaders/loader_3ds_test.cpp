@@ -15,7 +15,7 @@ namespace {
 
 using testing::ElementsAre;
 
-// Two triangles of a square in the Z-up plane z = 3, the first of wood, the second naming no material.
+// Two triangles of a square in the Z-up plane z = 3.
 const std::vector<Point3> square = {{1, 2, 3}, {3, 2, 3}, {3, 4, 3}, {1, 4, 3}};
 const std::vector<Face3> square_faces = {{0, 1, 2}, {0, 2, 3}};
 
@@ -68,6 +68,12 @@ TEST_F(Loader3ds, LoadsMeshesMaterialsAndTexturesYUp) {
     const int* ids = square_mesh.get_mesh_data()->get_face_material_ids();
     EXPECT_EQ(ids[0], wood->get_id());
     EXPECT_EQ(ids[1], metal->get_id());
+
+    // A face that names no material takes the file's first one.
+    HeldModel ungrouped = load_3ds(
+        file_3ds({material_chunk("wood"), mesh_chunk("square", square, square_faces, {{"wood", {1}}})}));
+    ASSERT_TRUE(ungrouped);
+    EXPECT_EQ(mesh(*ungrouped, 0)->get_mesh_data()->get_face_material_ids()[0], wood->get_id());
 }
 
 TEST_F(Loader3ds, RepeatedMaterialNamesAreNumberedAndALoadAgainReusesThem) {

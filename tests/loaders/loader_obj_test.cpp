@@ -106,6 +106,14 @@ TEST_F(ObjLoading, OwnReaderGivesAMeshOfSplitPolygonsPerGroup) {
     ASSERT_EQ(slate->async_loading_get_num_texture_filenames(), 4U);
     EXPECT_STREQ(slate->async_loading_get_texture_filename(3), "d.png");
     EXPECT_EQ(model->get_num_materials(), 2U) << "the default material has no face";
+
+    // A material that the material file lacks keeps the reader's defaults.
+    files.write("unknown.obj", "mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl chalk\nf 1 2 3\n");
+    ASSERT_TRUE(load_obj("ObjLoaderV1", "unknown.obj"));
+    Material* chalk = material_named("chalk");
+    ASSERT_TRUE(chalk);
+    EXPECT_THAT(chalk->get_specular(), IsNear(vec4(0.6F, 0.6F, 0.6F, 1)));
+    EXPECT_THAT(chalk->get_diffuse(), IsNear(vec4(0.7F, 0.7F, 0.8F, 1)));
 }
 
 TEST_F(ObjLoading, OwnReaderReadsEveryFaceFormat) {
@@ -180,9 +188,12 @@ TEST_F(ObjLoading, SecondReaderSplitsAShapeWhereItsMaterialChangesAndSharesMater
     EXPECT_EQ(model->get_num_materials(), 2U);
     EXPECT_THAT(material_named("red")->get_diffuse(), IsNear(vec4(1, 0, 0, 1)));
 
-    // Without its material file the shapes still load, with materials of the parser's defaults.
-    HeldModel bare = load_obj("ObjLoaderV2", "two.obj");
-    EXPECT_TRUE(bare);
+    // Without its material file the shapes still load: the parser only warns.
+    files.write("lost.obj", std::string("mtllib lost.mtl\n") + files.read("two.obj"));
+    HeldModel bare = load_obj("ObjLoaderV2", "lost.obj");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->get_num_children(), 2U)
+        << "one material, unknown to the parser, for all faces of a shape";
 }
 
 TEST_F(ObjLoading, IndicesOutOfRangeAndEmptyFilesAreRefusedWithNothingMade) {
