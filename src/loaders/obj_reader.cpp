@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace omrin {
 namespace {
@@ -87,25 +88,25 @@ void for_each_line(std::string_view text, Visit visit) {
     }
 }
 
-u32 find_or_add_material(ObjFile& file, const std::string& name, bool* created = nullptr) {
-    for (const ObjMaterial& material : file.materials) {
-        if (material.name == name) return material.index;
+// Files may hold many thousands of groups and materials: each is found by its name in a table.
+template <typename Entry>
+u32 find_or_add(std::vector<Entry>& entries, std::unordered_map<std::string, u32>& index,
+                const std::string& name) {
+    const auto [found, added] = index.emplace(name, static_cast<u32>(entries.size()));
+    if (added) {
+        Entry& entry = entries.emplace_back();
+        entry.name = name;
+        entry.index = found->second;
     }
-    ObjMaterial& material = file.materials.emplace_back();
-    material.name = name;
-    material.index = static_cast<u32>(file.materials.size() - 1);
-    if (created) *created = true;
-    return material.index;
+    return found->second;
+}
+
+u32 find_or_add_material(ObjFile& file, const std::string& name) {
+    return find_or_add(file.materials, file.material_index, name);
 }
 
 u32 find_or_add_group(ObjFile& file, const std::string& name) {
-    for (const ObjGroup& group : file.groups) {
-        if (group.name == name) return group.index;
-    }
-    ObjGroup& group = file.groups.emplace_back();
-    group.name = name;
-    group.index = static_cast<u32>(file.groups.size() - 1);
-    return group.index;
+    return find_or_add(file.groups, file.group_index, name);
 }
 
 // One corner of a face as the file gives it; absent indices are 0.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace omrin {
@@ -53,6 +54,8 @@ struct Loader3D_OBJ::ObjFile {
     std::vector<ObjMaterial> materials;
     std::vector<ObjGroup> groups;
     u32 num_polygons = 0;
+    std::unordered_map<std::string, u32> material_index; ///< By name.
+    std::unordered_map<std::string, u32> group_index;    ///< By name.
 
     u32 num_positions() const { return static_cast<u32>(positions.size() - 1); }
     u32 num_texcoords() const { return static_cast<u32>(texcoords.size() - 1); }
