@@ -140,6 +140,22 @@ TEST_F(Loader3ds, ScenesTakeWhatTheOptionsName) {
     ASSERT_EQ(square_mesh.get_num_materials(), 1U);
     EXPECT_EQ(square_mesh.get_mesh_data()->get_face_material_ids()[1],
               square_mesh.get_material_by_index(0)->get_id());
+
+    HeldScene materials_only = new_scene();
+    EXPECT_TRUE(loader->load_scene(materials_only.get(), "scene.3ds", "material"));
+    EXPECT_EQ(materials_only->model_get_num(), 0U);
+    EXPECT_EQ(materials_only->camera_get_num(), 0U);
+    EXPECT_TRUE(material_named("wood")) << "created in the manager alone";
+    EXPECT_FALSE(loader->load_scene(nullptr, "scene.3ds", "material"));
+}
+
+TEST_F(Loader3ds, MeshesWithoutTrianglesAreLeftOut) {
+    HeldModel model =
+        load_3ds(file_3ds({mesh_chunk("line", {{0, 0, 0}, {1, 0, 0}}, {}), mesh_chunk("flat", square, {}),
+                           mesh_chunk("square", square, square_faces)}));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->get_num_children(), 1U);
+    EXPECT_STREQ(mesh(*model, 0)->get_name(), "square");
 }
 
 TEST_F(Loader3ds, TakesNamesEndingIn3dsOfAnyCase) {
