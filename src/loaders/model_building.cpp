@@ -7,6 +7,7 @@
 #include <omrin/scene/geometry/mesh.h>
 #include <omrin/scene/model.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -28,7 +29,10 @@ bool has_model_extension(const char* filename, const char* extension) {
 std::optional<std::string> read_text_file(const std::string& path) {
     std::optional<std::vector<u8>> bytes = read_file(path.c_str());
     if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    // Some editors open their text files with a byte-order mark, which is not part of the first line.
+    constexpr u8 mark[] = {0xEF, 0xBB, 0xBF};
+    const bool marked = bytes->size() >= 3 && std::equal(mark, mark + 3, bytes->begin());
+    return std::string(bytes->begin() + (marked ? 3 : 0), bytes->end());
 }
 
 std::string model_path(const Loader3D& loader, const char* filename) {

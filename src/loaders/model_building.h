@@ -19,7 +19,7 @@ class Model;
 /// any letter case. The character before the extension is not looked at.
 bool has_model_extension(const char* filename, const char* extension);
 
-/// The whole file as text; nothing when it cannot be read.
+/// The whole file as text, without a leading byte-order mark; nothing when it cannot be read.
 std::optional<std::string> read_text_file(const std::string& path);
 
 /// The model directory followed directly by the name.

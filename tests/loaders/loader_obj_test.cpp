@@ -159,6 +159,17 @@ TEST_F(ObjLoading, BothReadersGiveTheSameTriangles) {
     EXPECT_THAT(triangles_of(*second), UnorderedElementsAreArray(same));
 }
 
+TEST_F(ObjLoading, AByteOrderMarkIsNotPartOfTheFirstLine) {
+    files.write("marked.obj", "\xEF\xBB\xBFv 1 0 0\nv 0 2 0\nv 0 0 3\nf 1 2 3\n");
+    for (const char* loader : {"ObjLoaderV1", "ObjLoaderV2"}) {
+        HeldModel model = load_obj(loader, "marked.obj");
+        ASSERT_TRUE(model) << loader;
+        EXPECT_THAT(triangles_of(*model).at(0),
+                    SameCorners(Corners{vec4(1, 0, 0, 1), vec4(0, 2, 0, 1), vec4(0, 0, 3, 1)}))
+            << loader;
+    }
+}
+
 TEST_F(ObjLoading, SecondReaderSharesVerticesAndLeavesTheMaterialsToTheModel) {
     HeldModel model = load_obj("ObjLoaderV2");
     ASSERT_TRUE(model);
