@@ -12,7 +12,8 @@
 namespace omrin::test {
 namespace {
 
-constexpr const char* textured_program = R"(
+// Through the automatic attributes from OpenGL 3 on; through the fixed-function arrays on 2.1.
+constexpr const char* modern_program = R"(
 [Vertex_Shader]
 #version 150
 in vec4 omrin_Position; in vec4 omrin_TexCoord0;
@@ -26,6 +27,16 @@ in vec2 uv; out vec4 frag;
 void main() { frag = texture(tex0, uv); }
 )";
 
+constexpr const char* fixed_function_program = R"(
+[Vertex_Shader]
+#version 120
+void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }
+[Pixel_Shader]
+#version 120
+uniform sampler2D tex0;
+void main() { gl_FragColor = texture2D(tex0, gl_TexCoord[0].xy); }
+)";
+
 // A square over the whole view, its texture red on the left and blue on the right.
 constexpr const char* square_obj =
     "mtllib square.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
@@ -33,8 +44,6 @@ constexpr const char* square_obj =
 
 class TexturedModel : public GlTest {
 protected:
-    void SetUp() override { ONLY_ON(modern); }
-
     TempDir files;
 };
 
@@ -57,8 +66,9 @@ TEST_F(TexturedModel, LoadsItsQueuedTextureAndDrawsWithIt) {
                   1U);
         ASSERT_EQ(painted->get_num_textures(), 1U);
 
+        const char* text = context_is(modern) ? modern_program : fixed_function_program;
         GpuProgram* program = GpuProgramMgr::get().create_gpu_program_from_memory(
-            renderer, textured_program, std::strlen(textured_program), "textured");
+            renderer, text, std::strlen(text), "textured");
         ASSERT_NE(program, nullptr);
         painted->set_gpu_program(program);
         // The second loader leaves the material to the model, which the host gives its mesh.
