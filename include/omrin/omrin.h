@@ -2,6 +2,7 @@
 /// The whole library in one include.
 #pragma once
 
+#include <omrin/aids/font.h>
 #include <omrin/core/aligned.h>
 #include <omrin/core/base.h>
 #include <omrin/core/log.h>

@@ -483,6 +483,7 @@ private:
 
     // Indexed by GPU_BUFFER_TYPE.
     std::array<BUFFER_OBJECT_USAGE, GPU_BUFFER_TEXTURE + 1> buffer_usage_overrides_{};
+    bool bitmap_font_run_open_ = false; ///< Between bitmap_font_win32_render_begin and _end.
 };
 
 } // namespace omrin
