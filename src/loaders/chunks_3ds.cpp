@@ -58,6 +58,7 @@ constexpr size_t header_size = 6;
 constexpr size_t name_buffer = 64; // The parser's name fields, terminator included.
 constexpr u16 no_parent = 0xFFFF;
 constexpr i32 max_track_keys = 10000; // Keys are kept in a sorted list: many more would take long to insert.
+constexpr size_t max_nodes = 16384;   // Each node inserted is looked for among all the others, likewise.
 
 // A span of the file, read from the front with its bounds checked.
 struct Span {
@@ -464,16 +465,29 @@ private:
         return true;
     }
 
-    // Inserting a node under a parent that leads back to it would never end.
+    // Inserting a node under a parent that leads back to it would never end. Each chain of parents is walked
+    // once: a node whose chain was found to end is not walked again.
     bool nodes_are_sound() const {
-        for (const auto& [id, parent] : node_parents_) {
-            u16 at = parent;
-            for (size_t steps = 0; at != no_parent; ++steps) {
-                if (at == id || steps > node_parents_.size()) return false;
-                const auto next = node_parents_.find(at);
-                if (next == node_parents_.end()) break;
-                at = next->second;
+        if (node_parents_.size() > max_nodes) return false;
+        std::map<u16, bool> ends; // false while its chain is being walked
+        std::vector<u16> chain;
+        for (const auto& entry : node_parents_) {
+            chain.clear();
+            u16 at = entry.first;
+            while (true) {
+                const auto known = ends.find(at);
+                if (known != ends.end()) {
+                    if (!known->second) return false;
+                    break;
+                }
+                const auto node = node_parents_.find(at);
+                if (node == node_parents_.end()) break;
+                ends[at] = false;
+                chain.push_back(at);
+                if (node->second == no_parent) break;
+                at = node->second;
             }
+            for (const u16 id : chain) ends[id] = true;
         }
         return true;
     }
