@@ -59,6 +59,7 @@ constexpr size_t name_buffer = 64; // The parser's name fields, terminator inclu
 constexpr u16 no_parent = 0xFFFF;
 constexpr i32 max_track_keys = 10000; // Keys are kept in a sorted list: many more would take long to insert.
 constexpr size_t max_nodes = 16384;   // Each node inserted is looked for among all the others, likewise.
+constexpr size_t max_node_depth = 1000; // Far more than scenes have, and far less than a stack holds.
 
 // A span of the file, read from the front with its bounds checked.
 struct Span {
@@ -465,29 +466,32 @@ private:
         return true;
     }
 
-    // Inserting a node under a parent that leads back to it would never end. Each chain of parents is walked
-    // once: a node whose chain was found to end is not walked again.
+    // Inserting a node under a parent that leads back to it would never end, and the parser walks the tree
+    // recursively, so it must not be too deep either. Each chain of parents is walked once: a node whose
+    // depth is known is not walked again.
     bool nodes_are_sound() const {
         if (node_parents_.size() > max_nodes) return false;
-        std::map<u16, bool> ends; // false while its chain is being walked
+        std::map<u16, size_t> depths; // 0 while its chain is being walked
         std::vector<u16> chain;
         for (const auto& entry : node_parents_) {
             chain.clear();
-            u16 at = entry.first;
-            while (true) {
-                const auto known = ends.find(at);
-                if (known != ends.end()) {
-                    if (!known->second) return false;
+            size_t depth = 0; // of the node above the chain
+            for (u16 at = entry.first;;) {
+                const auto known = depths.find(at);
+                if (known != depths.end()) {
+                    if (known->second == 0) return false;
+                    depth = known->second;
                     break;
                 }
                 const auto node = node_parents_.find(at);
                 if (node == node_parents_.end()) break;
-                ends[at] = false;
+                depths[at] = 0;
                 chain.push_back(at);
                 if (node->second == no_parent) break;
                 at = node->second;
             }
-            for (const u16 id : chain) ends[id] = true;
+            for (auto id = chain.rbegin(); id != chain.rend(); ++id) depths[*id] = ++depth;
+            if (depth > max_node_depth) return false;
         }
         return true;
     }

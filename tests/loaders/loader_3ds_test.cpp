@@ -200,6 +200,10 @@ TEST_F(Damaged3ds, FaultsInTheChunksAreRefused) {
         return file_3ds({mesh_chunk("square", square, square_faces)}, {std::move(node)});
     };
     const std::string long_name(64, 'n');
+    std::vector<Chunk> chain;
+    for (std::uint16_t i = 0; i < 1200; ++i)
+        chain.push_back(node_chunk(i, "square", i + 1 < 1200 ? i + 1 : 0xFFFF, {0, 0, 0}));
+    const std::string deep_chain = file_3ds({mesh_chunk("square", square, square_faces)}, chain);
     std::string longer_points = file_3ds({mesh_chunk("square", square, square_faces)});
     longer_points.replace(longer_points.find(std::string("\x10\x41", 2)) + 2, 4,
                           std::string("\xff\xff\0\0", 4));
@@ -215,6 +219,7 @@ TEST_F(Damaged3ds, FaultsInTheChunksAreRefused) {
         {"two nodes that are each other's parents",
          file_3ds({mesh_chunk("square", square, square_faces)},
                   {node_chunk(1, "square", 2, {0, 0, 0}), node_chunk(2, "square", 1, {0, 0, 0})})},
+        {"a chain of nodes too deep to walk", deep_chain},
         {"two nodes of one id",
          file_3ds({mesh_chunk("square", square, square_faces)},
                   {node_chunk(1, "square", 0xFFFF, {0, 0, 0}), node_chunk(1, "square", 0xFFFF, {0, 0, 0})})},
