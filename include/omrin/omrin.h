@@ -3,6 +3,8 @@
 #pragma once
 
 #include <omrin/aids/font.h>
+#include <omrin/aids/led_bar.h>
+#include <omrin/aids/particle_system.h>
 #include <omrin/core/aligned.h>
 #include <omrin/core/base.h>
 #include <omrin/core/log.h>

@@ -1,0 +1,121 @@
+// What the tests of the point and strip aids share: a program that draws vertex colours, and a count of the
+// GL objects that are alive.
+#pragma once
+
+#include "support/gl_test.h"
+
+#include <omrin/gpu/gpu_program.h>
+#include <omrin/gpu/gpu_program_mgr.h>
+#include <omrin/scene/object.h>
+#include <omrin/scene/scene.h>
+
+#include <ostream>
+#include <string>
+
+namespace omrin::test {
+
+/// Vertex colours at full strength, points three pixels wide for each unit of the position's w.
+inline std::string colour_vertex() {
+    const bool old = context_is(gl_2_1);
+    return std::string(old ? "#version 120\n#define in attribute\n#define out varying\n" : "#version 150\n") +
+           "in vec4 omrin_Position;\nin vec4 omrin_Color;\n"
+           "uniform mat4 omrin_ModelViewProjectionMatrix;\nout vec4 shade;\n"
+           "void main() {\n"
+           "    shade = omrin_Color;\n"
+           "    gl_PointSize = 3.0 * omrin_Position.w;\n"
+           "    gl_Position = omrin_ModelViewProjectionMatrix * vec4(omrin_Position.xyz, 1.0);\n"
+           "}\n";
+}
+
+inline std::string colour_pixel() {
+    const bool old = context_is(gl_2_1);
+    return std::string(old ? "#version 120\n#define in varying\n#define color gl_FragColor\n"
+                           : "#version 150\nout vec4 color;\n") +
+           "in vec4 shade;\nvoid main() { color = shade; }\n";
+}
+
+/// A started renderer with the colour program bound.
+class ColourDrawing : public GlTest {
+protected:
+    ColourDrawing() {
+        program = GpuProgramMgr::get().create_gpu_program_from_shaders(
+            renderer, colour_vertex().c_str(), colour_pixel().c_str(), nullptr, nullptr, nullptr, nullptr,
+            "vertex colours");
+    }
+
+    ~ColourDrawing() override {
+        renderer->gpu_program_unbind();
+        GpuProgramMgr::get().release_resource(renderer, program);
+    }
+
+    /// Clears, draws `node` with the program, and reads back.
+    Frame draw(Node* node) {
+        clear();
+        EXPECT_TRUE(program->bind(renderer));
+        node->render(renderer);
+        program->unbind(renderer);
+        return read();
+    }
+
+    GpuProgram* program = nullptr;
+};
+
+/// Buffers and vertex array objects alive in the current context, among the first few thousand names.
+inline int live_gl_objects() {
+    const auto is_array = GL_CALL(glIsVertexArray);
+    const auto is_buffer = GL_CALL(glIsBuffer);
+    int live = 0;
+    for (GLuint name = 1; name < 4096; ++name) {
+        live += is_buffer(name) ? 1 : 0;
+        live += is_array && is_array(name) ? 1 : 0;
+    }
+    return live;
+}
+
+/// The ways a drawn aid goes back: with the object it hangs from, with its scene, or by a cleanup first.
+enum class LetGo { parent, kill_scene, cleanup };
+
+inline std::ostream& operator<<(std::ostream& out, LetGo way) {
+    return out << (way == LetGo::parent ? "parent" : way == LetGo::kill_scene ? "kill_scene" : "cleanup");
+}
+
+/// Holds an aid that has no reference yet, in the way that `let_go` will end.
+class AidHolder {
+public:
+    AidHolder(LetGo way, Node* aid) : way_(way), aid_(aid) {
+        if (way == LetGo::parent) {
+            parent_ = new Object;
+            parent_->add_ref();
+            parent_->add_child(aid);
+        } else if (way == LetGo::kill_scene) {
+            scene_ = SceneMgr::get()->create_scene();
+            scene_->add_node(aid);
+        } else {
+            aid->add_ref();
+        }
+    }
+
+    /// After it the aid's GPU objects are gone; with a cleanup the aid then goes too.
+    void let_go(Renderer* renderer) {
+        if (way_ == LetGo::parent) parent_->release(renderer);
+        if (way_ == LetGo::kill_scene) {
+            EXPECT_TRUE(SceneMgr::get()->kill_scene(renderer, scene_));
+        }
+        if (way_ != LetGo::cleanup) return;
+        aid_->cleanup(renderer);
+        gone_after_cleanup_ = live_gl_objects();
+        aid_->release(renderer);
+    }
+
+    /// What was alive between the cleanup and the release, for that way; else -1.
+    int alive_after_cleanup() const { return gone_after_cleanup_; }
+
+private:
+    LetGo way_;
+    Node* aid_;
+    Object* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    int gone_after_cleanup_ = -1;
+};
+
+} // namespace omrin::test
