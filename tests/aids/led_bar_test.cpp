@@ -129,20 +129,17 @@ TEST_F(LedBarDrawing, ABarGoesWithItsPoolAndPlaneWhetherDrawnOrNot) {
     undrawn->add_ref();
     undrawn->release();
 
-    for (LetGo way : {LetGo::parent, LetGo::kill_scene, LetGo::cleanup}) {
-        SCOPED_TRACE(testing::Message() << way);
-        QuenLedBar* bar = small_bar();
-        AidHolder holder(way, bar);
-        bar->initialize(vec3(-4, 0, 0), vec3(4, 0, 0), 4);
-        bar->initialize(vec3(-4, 0, 0), vec3(4, 0, 0), 4, 1);
-        EXPECT_NE(draw(bar).count_other_than(black), 0);
-        EXPECT_GT(live_gl_objects(), before);
-        holder.let_go(renderer);
-        EXPECT_EQ(live_gl_objects(), before);
-        if (way == LetGo::cleanup) {
-            EXPECT_EQ(holder.alive_after_cleanup(), before);
-        }
-    }
+    EXPECT_EQ(live_gl_objects(), before);
+
+    expect_gone_each_way(
+        renderer,
+        [] {
+            QuenLedBar* bar = small_bar();
+            bar->initialize(vec3(-4, 0, 0), vec3(4, 0, 0), 4);
+            bar->initialize(vec3(-4, 0, 0), vec3(4, 0, 0), 4, 1);
+            return bar;
+        },
+        [this](Node* aid) { return draw(aid); });
 }
 
 } // namespace

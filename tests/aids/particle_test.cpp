@@ -221,19 +221,14 @@ TEST_F(ParticleDrawing, ASystemGoesWithItsPointsWhetherDrawnOrNot) {
     undrawn->release(renderer);
     EXPECT_EQ(live_gl_objects(), before);
 
-    for (LetGo way : {LetGo::parent, LetGo::kill_scene, LetGo::cleanup}) {
-        SCOPED_TRACE(testing::Message() << way);
-        ParticleSystem* system = pushed_particle();
-        AidHolder holder(way, system);
-        system->update(0.1f);
-        EXPECT_NE(draw(system).count_other_than(black), 0);
-        EXPECT_GT(live_gl_objects(), before);
-        holder.let_go(renderer);
-        EXPECT_EQ(live_gl_objects(), before);
-        if (way == LetGo::cleanup) {
-            EXPECT_EQ(holder.alive_after_cleanup(), before);
-        }
-    }
+    expect_gone_each_way(
+        renderer,
+        [] {
+            ParticleSystem* system = pushed_particle();
+            system->update(0.1f);
+            return system;
+        },
+        [this](Node* aid) { return draw(aid); });
 }
 
 } // namespace

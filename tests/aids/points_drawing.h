@@ -118,4 +118,23 @@ private:
     int gone_after_cleanup_ = -1;
 };
 
+/// Has `make` give a drawable aid, with no reference on it, and lets it go each way after `draw` has shown
+/// it: each time the GL objects that drawing made must be gone.
+template <typename Make, typename Draw>
+void expect_gone_each_way(Renderer* renderer, Make make, Draw draw) {
+    const int before = live_gl_objects();
+    for (LetGo way : {LetGo::parent, LetGo::kill_scene, LetGo::cleanup}) {
+        SCOPED_TRACE(testing::Message() << way);
+        Node* aid = make();
+        AidHolder holder(way, aid);
+        EXPECT_NE(draw(aid).count_other_than(black), 0);
+        EXPECT_GT(live_gl_objects(), before);
+        holder.let_go(renderer);
+        EXPECT_EQ(live_gl_objects(), before);
+        if (way == LetGo::cleanup) {
+            EXPECT_EQ(holder.alive_after_cleanup(), before);
+        }
+    }
+}
+
 } // namespace omrin::test
