@@ -12,6 +12,7 @@
 #include <tiny_obj_loader.h>
 
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -189,7 +190,8 @@ bool Loader3D_OBJ_V2::load_model(Model* model, const char* filename) {
 
     std::optional<std::vector<Part>> parts;
     std::vector<tinyobj::material_t> records;
-    const bool parsed = try_allocate([&] {
+    // The parser is not ours: whatever it throws, memory running out among it, is a file not read.
+    const auto parse = [&] {
         tinyobj::attrib_t attrib;
         std::vector<tinyobj::shape_t> shapes;
         std::string warnings;
@@ -200,8 +202,13 @@ bool Loader3D_OBJ_V2::load_model(Model* model, const char* filename) {
         if (tinyobj::LoadObj(&attrib, &shapes, &records, &warnings, &errors, &stream, &mtl, false, false) &&
             errors.empty())
             parts = split_shapes(attrib, shapes);
-    });
-    if (!parsed || !parts) return false;
+    };
+    try {
+        parse();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!parts) return false;
 
     // What a shape without a material takes: the parser's defaults, under an empty name.
     tinyobj::material_t none{};
