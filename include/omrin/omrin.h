@@ -3,7 +3,10 @@
 #pragma once
 
 #include <omrin/aids/font.h>
+#include <omrin/aids/gizmos.h>
+#include <omrin/aids/grid.h>
 #include <omrin/aids/led_bar.h>
+#include <omrin/aids/line.h>
 #include <omrin/aids/particle_system.h>
 #include <omrin/core/aligned.h>
 #include <omrin/core/base.h>

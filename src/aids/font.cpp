@@ -1,5 +1,6 @@
 #include <omrin/aids/font.h>
 
+#include "aids/held_resource.h"
 #include "core/checked.h"
 #include "core/file.h"
 #include "core/text.h"
@@ -255,13 +256,7 @@ const char* Font::bm_get_charset_image_filename() const {
 }
 
 void Font::release_charset_texture(Renderer* renderer) {
-    if (!charset_texture_) return;
-    Texture* texture = std::exchange(charset_texture_, nullptr);
-    // The manager's reference goes first, while ours keeps the texture alive; after the manager has stopped
-    // only ours is left.
-    TextureMgr& manager = TextureMgr::get();
-    if (manager.has_resource(texture)) manager.release_texture(renderer, texture, nullptr);
-    texture->release(renderer);
+    release_held(TextureMgr::get(), charset_texture_, renderer);
 }
 
 namespace {

@@ -1,0 +1,80 @@
+// What the drawing tests of the aids share: a program that shows vertex colours, and a camera that looks
+// down on the XZ plane or straight at the XY plane.
+#pragma once
+
+#include "support/gl_test.h"
+
+#include <omrin/gpu/gpu_program.h>
+#include <omrin/gpu/gpu_program_mgr.h>
+#include <omrin/scene/camera.h>
+
+#include <string>
+
+namespace omrin::test {
+
+/// GLSL 1.50, or 1.20 on a 2.1 context, with the library's fixed attribute names.
+inline std::string colour_vertex() {
+    return std::string(context_is(gl_2_1) ? "#version 120\n#define in attribute\n#define out varying\n"
+                                          : "#version 150\n") +
+           "in vec4 omrin_Position;\nin vec4 omrin_Color;\nuniform mat4 omrin_ModelViewProjectionMatrix;\n"
+           "out vec4 shade;\n"
+           "void main() { shade = omrin_Color; gl_Position = omrin_ModelViewProjectionMatrix * omrin_Position; }\n";
+}
+
+inline std::string colour_pixel() {
+    return std::string(context_is(gl_2_1) ? "#version 120\n#define in varying\n#define frag gl_FragColor\n"
+                                          : "#version 150\nout vec4 frag;\n") +
+           "in vec4 shade;\nvoid main() { frag = shade; }\n";
+}
+
+/// Draws in a 64 x 64 window, 5 pixels a unit, with the world origin at the centre of pixel (31, 31).
+class AidDrawing : public GlTest {
+protected:
+    AidDrawing() {
+        program = GpuProgramMgr::get().create_gpu_program_from_shaders(renderer, colour_vertex().c_str(),
+                                                                       colour_pixel().c_str(), nullptr,
+                                                                       nullptr, nullptr, nullptr, "colours");
+        camera->add_ref();
+        camera->set_viewport(0, 0, width, height);
+        camera->build_projection_ortho(-6.3f, 6.5f, -6.3f, 6.5f, 1, 100);
+        look_down();
+    }
+    ~AidDrawing() override {
+        renderer->gpu_program_unbind();
+        camera->release(renderer);
+    }
+
+    /// From above, with -Z up the window: world (x, z) at pixel (x, -z).
+    void look_down() {
+        camera->set_up(vec4(0, 0, -1, 0));
+        camera->set_position(vec4(0, 10, 0, 1));
+        camera->set_lookat(vec4(0, 0, 0, 1));
+    }
+
+    /// From +Z, with Y up: world (x, y) at pixel (x, y).
+    void look_ahead() {
+        camera->set_up(vec4(0, 1, 0, 0));
+        camera->set_position(vec4(0, 0, 10, 1));
+        camera->set_lookat(vec4(0, 0, 0, 1));
+    }
+
+    Frame draw(Node& node) {
+        clear();
+        EXPECT_TRUE(program && program->bind(renderer));
+        camera->bind(renderer);
+        node.render(renderer);
+        return read();
+    }
+
+    /// The pixel that shows a world point, in the plane that the camera looks at.
+    static Rgb at(const Frame& frame, float a, float b) {
+        return frame.pixel(int(31.5f + 5 * a), int(31.5f + 5 * b));
+    }
+
+    GpuProgram* program = nullptr;
+    Camera* camera = new Camera;
+};
+
+constexpr Rgb grey{178, 178, 178};
+
+} // namespace omrin::test
