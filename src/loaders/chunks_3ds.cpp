@@ -59,6 +59,8 @@ constexpr size_t name_buffer = 64; // The parser's name fields, terminator inclu
 constexpr u16 no_parent = 0xFFFF;
 constexpr i32 max_track_keys = 10000; // Keys are kept in a sorted list: many more would take long to insert.
 constexpr size_t max_nodes = 16384;   // Each node inserted is looked for among all the others, likewise.
+constexpr size_t max_entries =
+    16384; // Of materials, and of objects: the parser keeps each list sorted by name.
 constexpr size_t max_node_depth = 1000; // Far more than scenes have, and far less than a stack holds.
 
 // A span of the file, read from the front with its bounds checked.
@@ -179,6 +181,7 @@ private:
     }
 
     bool material(Span body) {
+        if (++materials_ > max_entries) return false;
         const size_t start = out_.begin(material_entry);
         const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
             switch (chunk.id) {
@@ -253,7 +256,7 @@ private:
 
     bool object(Span body) {
         const std::optional<Span> name = body.name();
-        if (!name) return false;
+        if (!name || ++objects_ > max_entries) return false;
         const size_t start = out_.begin(named_object);
         out_.put(*name);
         const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
@@ -502,6 +505,8 @@ public:
 private:
     Writer& out_;
     std::map<u16, u16> node_parents_;
+    size_t materials_ = 0;
+    size_t objects_ = 0;
 };
 
 } // namespace

@@ -235,10 +235,12 @@ bool read_nodes(Lib3dsFile& file, Lib3dsNode* first, const std::vector<MaterialR
     return true;
 }
 
-// A file without nodes gets one instance node for each mesh.
+// A file without nodes gets one instance node for each mesh, at the top level in the order of the meshes.
+// They are linked here rather than inserted one by one, which would look through all the others each time.
 bool create_missing_nodes(Lib3dsFile& file) {
     if (file.nodes) return true;
     Lib3dsWord id = 0;
+    Lib3dsNode** link = &file.nodes;
     for (Lib3dsMesh* mesh = file.meshes; mesh; mesh = mesh->next) {
         Lib3dsNode* node = lib3ds_node_new_object();
         if (!node) return false;
@@ -246,7 +248,8 @@ bool create_missing_nodes(Lib3dsFile& file) {
         node->parent_id = LIB3DS_NO_PARENT;
         std::memcpy(node->name, mesh->name, sizeof node->name);
         node->name[sizeof node->name - 1] = 0;
-        lib3ds_file_insert_node(&file, node);
+        *link = node;
+        link = &node->next;
     }
     return true;
 }
