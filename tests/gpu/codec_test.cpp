@@ -6,6 +6,8 @@
 #include <omrin/gpu/material.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace omrin::test {
 namespace {
@@ -246,6 +248,46 @@ TEST_F(ImageFiles, CodedDataStuffsEveryFfByte) {
         ++stuffed;
     }
     EXPECT_GT(stuffed, 0);
+}
+
+TEST_F(ImageFiles, WrittenJpegIsBaselineJfifWithTheStandardTablesAtQuality90) {
+    // Decoders take whatever tables a file carries, so only the bytes show a wrong table or segment.
+    using Bytes = std::vector<int>;
+    const auto append = [](Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); };
+    Bytes header = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00, 0x01, 0x01,
+                    0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xDB, 0x00, 0x84, 0x00};
+    // The tables of luminance and chrominance scaled to quality 90, in zigzag order.
+    append(header, {3,  2,  2,  3,  2,  2,  3,  3,  3,  3,  4,  3,  3,  4,  5,  8,  5,  5,  4,  4,  5,  10,
+                    7,  7,  6,  8,  12, 10, 12, 12, 11, 10, 11, 11, 13, 14, 18, 16, 13, 14, 17, 14, 11, 11,
+                    16, 22, 16, 17, 19, 20, 21, 21, 21, 12, 15, 23, 24, 22, 20, 24, 18, 20, 21, 20});
+    append(header, {0x01, 3, 4, 4, 5, 4, 5, 9, 5, 5, 9, 20, 13, 11, 13});
+    header.insert(header.end(), 64 - 14, 20);
+    // 8 rows and 16 columns, three components sampled 1 x 1, Y on table 0 and the others on table 1.
+    append(header, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x08, 0x00, 0x10, 0x03, 0x01, 0x11,
+                    0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xC4, 0x01, 0xA2});
+    append(header,
+           {0x00, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    append(header, {0x10, 0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7D, 0x01, 0x02, 0x03, 0x00, 0x04});
+
+    Image blocks = two_blocks();
+    const std::string jpeg = jpeg_of(blocks, dir);
+    ASSERT_GT(jpeg.size(), 2 + 18 + 134 + 19 + 420 + 14 + 2u);
+    for (size_t i = 0; i < header.size(); ++i)
+        ASSERT_EQ(static_cast<u8>(jpeg[i]), header[i]) << "at byte " << i;
+
+    const size_t huffman = 2 + 18 + 134 + 19;
+    const size_t dc_chrominance = huffman + 4 + 29 + 179;
+    const Bytes chrominance_counts = {0x01, 0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+    for (size_t i = 0; i < chrominance_counts.size(); ++i)
+        EXPECT_EQ(static_cast<u8>(jpeg[dc_chrominance + i]), chrominance_counts[i]) << "at byte " << i;
+    const size_t ac_chrominance = dc_chrominance + 29;
+    const Bytes ac_counts = {0x11, 0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77, 0x00, 0x01, 0x02, 0x03};
+    for (size_t i = 0; i < ac_counts.size(); ++i)
+        EXPECT_EQ(static_cast<u8>(jpeg[ac_chrominance + i]), ac_counts[i]) << "at byte " << i;
+
+    const std::string scan = jpeg.substr(huffman + 2 + 0x1A2, 14); // The length counts its own two bytes.
+    EXPECT_EQ(scan, std::string("\xFF\xDA\x00\x0C\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 14));
+    EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
 }
 
 TEST_F(ImageFiles, WriterRefusesWhatJpegCannotHoldAndReportsFailedWrites) {
