@@ -158,7 +158,7 @@ bool GpuProgramData::check_thread() const {
 
 bool GpuProgramData::set_vertex_attrib_name(size_t index, const char* name) {
     if (index >= num_vertex_attribs) return false;
-    texts_->vertex_attrib_names[index] = to_text(name);
+    if (!try_allocate([&] { texts_->vertex_attrib_names[index] = to_text(name); })) return false;
     // Linking alone would not give the new name its location.
     std_locations_pending = true;
     instancing_locations_pending = true;

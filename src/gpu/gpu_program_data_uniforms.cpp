@@ -29,16 +29,18 @@ void mark_dirty(GpuProgramData& program, Uniform& uniform) {
     program.has_dirty_uniforms = true;
 }
 
-Uniform& add_uniform(GpuProgramData& program, const char* name, GPU_SHADER_UNIFORM type) {
-    Uniform& uniform = *program.get_new_uniform();
-    uniform.type = type;
-    copy_text(uniform.name, name);
+/// Null when memory runs out.
+Uniform* add_uniform(GpuProgramData& program, const char* name, GPU_SHADER_UNIFORM type) {
+    Uniform* uniform = program.get_new_uniform();
+    if (!uniform) return nullptr;
+    uniform->type = type;
+    copy_text(uniform->name, name);
     return uniform;
 }
 
-Uniform& find_or_add_uniform(GpuProgramData& program, const char* name, GPU_SHADER_UNIFORM type) {
+Uniform* find_or_add_uniform(GpuProgramData& program, const char* name, GPU_SHADER_UNIFORM type) {
     Uniform* uniform = program.find_uniform(name);
-    return uniform ? *uniform : add_uniform(program, name, type);
+    return uniform ? uniform : add_uniform(program, name, type);
 }
 
 /// Stores the first `Count` values of a field. Leaves the record clean when the GPU already has these floats.
@@ -55,8 +57,9 @@ bool set_values(GpuProgramData& program, const char* name, GPU_SHADER_UNIFORM ty
                 Value (Uniform::*field)[Size], const Value* values, bool skip_unchanged = false) {
     static_assert(Count <= Size);
     if (!name || !values) return false;
-    Uniform& uniform = find_or_add_uniform(program, name, type);
-    store_values<Count>(program, uniform, uniform.*field, values, skip_unchanged);
+    Uniform* uniform = find_or_add_uniform(program, name, type);
+    if (!uniform) return false;
+    store_values<Count>(program, *uniform, uniform->*field, values, skip_unchanged);
     return true;
 }
 
@@ -74,14 +77,14 @@ bool set_array(GpuProgramData& program, const char* name, GPU_SHADER_UNIFORM fam
                std::vector<Value> Uniform::*field, const Value* values, int count, int components) {
     if (!name || !values || count < 1 || components < 1 || components > max_components) return false;
     const GPU_SHADER_UNIFORM type = with_components(family, components);
-    Uniform& uniform = find_or_add_uniform(program, name, type);
+    Uniform* uniform = find_or_add_uniform(program, name, type);
     // The array is uploaded by the record's type, which would read these values with another stride.
-    if (uniform.type != type) return false;
+    if (!uniform || uniform->type != type) return false;
 
     const size_t size = static_cast<size_t>(count) * static_cast<size_t>(components);
-    if (!try_allocate([&] { (uniform.*field).assign(values, values + size); })) return false;
-    uniform.array_count = count;
-    mark_dirty(program, uniform);
+    if (!try_allocate([&] { (uniform->*field).assign(values, values + size); })) return false;
+    uniform->array_count = count;
+    mark_dirty(program, *uniform);
     return true;
 }
 
@@ -112,10 +115,16 @@ GpuProgramUniform* GpuProgramData::find_uniform(const char* name) const {
 
 GpuProgramUniform* GpuProgramData::get_new_uniform() {
     const size_t slot = records_.size();
-    if (slot == slots_.size()) slots_.resize(slot + slots_per_growth);
-    slots_[slot] = records_.emplace_back(std::make_unique<Uniform>()).get();
+    Uniform* made = nullptr;
+    // Slots grown without a record stay empty, which the list allows.
+    const bool allocated = try_allocate([&] {
+        if (slot == slots_.size()) slots_.resize(slot + slots_per_growth);
+        made = records_.emplace_back(std::make_unique<Uniform>()).get();
+    });
+    if (!allocated) return nullptr;
+    slots_[slot] = made;
     uniforms_optimized_ = false; // The new record has no location yet.
-    return slots_[slot];
+    return made;
 }
 
 bool GpuProgramData::need_bind_uniforms() {
@@ -134,7 +143,8 @@ bool GpuProgramData::set_automatic_uniform(AUTOMATIC_UNIFORM which, const float*
     if (!uniform) {
         const char* name = get_automatic_uniform_name(which);
         if (!name) return false;
-        uniform = &find_or_add_uniform(*this, name, is_viewport ? GPU_UNIFORM_4F : GPU_UNIFORM_4X4F);
+        uniform = find_or_add_uniform(*this, name, is_viewport ? GPU_UNIFORM_4F : GPU_UNIFORM_4X4F);
+        if (!uniform) return false;
     }
     if (is_viewport) {
         store_values<4>(*this, *uniform, uniform->floats, values, true);
@@ -152,7 +162,8 @@ bool GpuProgramData::set_uniform_subroutine(GPU_SHADER_TYPE stage, const char* u
     Uniform* uniform = find_uniform(uniform_name);
     if (uniform && same_name(uniform->subroutine_name, subroutine_name)) return true;
     if (!uniform) {
-        uniform = &add_uniform(*this, uniform_name, GPU_UNIFORM_SUBROUTINE);
+        uniform = add_uniform(*this, uniform_name, GPU_UNIFORM_SUBROUTINE);
+        if (!uniform) return false;
         uniform->stage = stage;
         ++subroutine_counts[slot];
         has_subroutines = true;
@@ -238,9 +249,10 @@ bool GpuProgramData::set_uniform_4ui(const char* name, u32 x, u32 y, u32 z, u32 
 
 bool GpuProgramData::set_uniform_1ui64(const char* name, u64 handle) {
     if (!name) return false;
-    Uniform& uniform = find_or_add_uniform(*this, name, GPU_UNIFORM_1UI64);
-    uniform.handle = handle;
-    mark_dirty(*this, uniform);
+    Uniform* uniform = find_or_add_uniform(*this, name, GPU_UNIFORM_1UI64);
+    if (!uniform) return false;
+    uniform->handle = handle;
+    mark_dirty(*this, *uniform);
     return true;
 }
 

@@ -157,8 +157,8 @@ public:
     /// characters of a name count, and a name keeps the type of its first setter. Floats and 4x4 float
     /// matrices equal to those already uploaded are not sent again.
     ///
-    /// `count` is in elements, not in numbers. False for a null pointer, a count below 1, and an array under
-    /// a name that already has another type.
+    /// `count` is in elements, not in numbers. False for a null pointer, a count below 1, an array under a
+    /// name that already has another type, and when memory runs out.
     ///@{
     bool set_uniform_1i(const char* name, int x);
     bool set_uniform_2i(const char* name, int x, int y);
@@ -216,7 +216,7 @@ public:
     /// keeps its address until kill_uniforms.
     ///@{
     GpuProgramUniform* find_uniform(const char* name) const;
-    GpuProgramUniform* get_new_uniform();
+    GpuProgramUniform* get_new_uniform(); ///< Null when memory runs out.
     GpuProgramUniform* const* get_uniforms_list() const { return slots_.data(); }
     size_t get_num_uniforms() const { return slots_.size(); } ///< Counts the unused slots too.
     ///@}
