@@ -95,6 +95,8 @@ TEST_F(GpuBuffers, MappedMemoryTakesTypedValuesAndOnlyExactAccessNamesCount) {
     first.bind(renderer);
     ASSERT_TRUE(first.sub_data_read(renderer, 0, sizeof floats, floats.data()));
     ASSERT_TRUE(first.sub_data_read(renderer, 16, sizeof word, &word));
+    EXPECT_FALSE(first.sub_data_read(renderer, 0, sizeof floats, nullptr));
+    EXPECT_FALSE(first.sub_data_write(renderer, 0, sizeof floats, nullptr));
     EXPECT_EQ(floats, (std::array<float, 4>{1, 2, 3, 4}));
     EXPECT_EQ(word, 77u);
 

@@ -59,6 +59,7 @@ public:
 
     /// \name Reading and writing
     /// Bind the buffer first: these act on the buffer that is bound to its target. Counters are 32 bits each.
+    /// False, with nothing sent, for a null source or target.
     ///@{
     bool sub_data_write(Renderer* renderer, u64 offset, u64 size, const void* source);
     bool sub_data_read(Renderer* renderer, u64 offset, u64 size, void* target);

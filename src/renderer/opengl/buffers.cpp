@@ -226,14 +226,15 @@ bool RendererOpenGL::gpu_buffer_free(GpuBufferData* buffer) {
     return true;
 }
 
+// Without bytes to copy, OpenGL would be handed a null pointer to read or write through.
 bool RendererOpenGL::gpu_buffer_sub_data_write(GpuBufferData* buffer, i64 offset, i64 size, const void* src) {
-    if (!is_allocated(buffer) || !gl_.ready(gl_.glBufferSubData)) return false;
+    if (!is_allocated(buffer) || !src || !gl_.ready(gl_.glBufferSubData)) return false;
     gl_.glBufferSubData(target_of(*buffer), offset, size, src);
     return true;
 }
 
 bool RendererOpenGL::gpu_buffer_sub_data_read(GpuBufferData* buffer, i64 offset, i64 size, void* dst) {
-    if (!is_allocated(buffer) || !gl_.ready(gl_.glGetBufferSubData)) return false;
+    if (!is_allocated(buffer) || !dst || !gl_.ready(gl_.glGetBufferSubData)) return false;
     gl_.glGetBufferSubData(target_of(*buffer), offset, size, dst);
     return true;
 }
