@@ -2,6 +2,7 @@
 // the last one. It shows the ready-made shapes, or the OBJ or 3DS file given to it.
 //
 //     demo [--seconds S] [--picture FILE] [--model FILE]
+#include "aid_show.h"
 #include "model_show.h"
 #include "shape_show.h"
 
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
     } else if (!shapes.create(renderer, width, height)) {
         std::fprintf(stderr, "demo: the shapes' program did not build\n");
     }
+    AidShow aids;
+    if (!aids.create(renderer, width, height))
+        std::fprintf(stderr, "demo: the aids' program did not build\n");
 
     omrin::Timer timer;
     bool pictured = false;
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
         renderer->clear_color_depth_buffers(color_at(now), 1);
         shapes.draw(now);
         model.draw(now);
+        aids.draw(now);
         // The back buffer is read before it is shown.
         if (last) pictured = omrin::TextureMgr::get().do_screenshot(renderer, picture);
         window->swap_buffers();
@@ -130,6 +135,7 @@ int main(int argc, char** argv) {
         std::printf("demo: the last frame could not be written to %s\n", picture);
     shapes.destroy();
     model.destroy();
+    aids.destroy();
     omrin::core::stop("demo: done");
     DestroyWindow(handle);
     return 0;
