@@ -231,6 +231,34 @@ TEST_F(ImageFiles, WrittenJpegReadsBackWithinJpegError) {
     EXPECT_THAT(read.at(8, 2), IsAbout({90, 90, 90}, 2));
 }
 
+/// FNV-1a, to pin a file in a line.
+u64 checksum(const std::string& bytes) {
+    u64 hash = 14695981039346656037ull;
+    for (const char c : bytes) hash = (hash ^ static_cast<u8>(c)) * 1099511628211ull;
+    return hash;
+}
+
+TEST_F(ImageFiles, WrittenJpegBytesStayTheSame) {
+    // Partial blocks, smooth and busy areas, every channel: a faster coder must write the very same file.
+    Image colour;
+    colour.create(53, 29, 1, PF_RGB_U8, true, true);
+    Image grey;
+    grey.create(29, 11, 1, PF_R_U8, true, true);
+    u32 noise = 12345;
+    for (size_t y = 0; y < colour.height; ++y)
+        for (size_t x = 0; x < colour.width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            u8* p = colour.get_u8_ptr() + 3 * (y * colour.width + x);
+            p[0] = u8(x * 4 + (noise >> 28));
+            p[1] = u8(x < 20 ? 250 : (noise >> 16) & 0xFF);
+            p[2] = u8(y * 8);
+            if (y < grey.height && x < grey.width)
+                grey.get_u8_ptr()[y * grey.width + x] = u8(x * y + (noise >> 29));
+        }
+    EXPECT_EQ(checksum(jpeg_of(colour, dir)), 16503400926867872897u);
+    EXPECT_EQ(checksum(jpeg_of(grey, dir)), 4196117330259495827u);
+}
+
 TEST_F(ImageFiles, CodedDataStuffsEveryFfByte) {
     Image noise;
     noise.create(64, 64, 1, PF_RGB_U8, true, true);
