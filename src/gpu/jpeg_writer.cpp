@@ -117,29 +117,59 @@ HuffmanTable make_codes(const u8 (&counts)[16], const u8* symbols) {
     return table;
 }
 
-/// Bytes go out with an FF always followed by 00, so that no marker can appear in the coded data.
+/// Bytes go out with an FF always followed by 00, so that no marker can appear in the coded data. They are
+/// gathered and written a buffer at a time: a call to the C library per byte would cost more than the coding.
 class BitWriter {
 public:
     explicit BitWriter(std::FILE* file) : file_(file) {}
+    BitWriter(const BitWriter&) = delete;
+    BitWriter& operator=(const BitWriter&) = delete;
 
-    void put(u16 bits, int length) {
+    /// `length` is at most 32; the bits above it must be clear.
+    void put(u32 bits, int length) {
+        accumulator_ = (accumulator_ << length) | bits;
         count_ += length;
-        accumulator_ |= static_cast<u32>(bits) << (24 - count_);
+        if (count_ < 32) return;
+        // Room for four bytes and their stuffing.
+        if (used_ + 8 > buffer_.size()) flush_buffer();
         while (count_ >= 8) {
-            const int byte = static_cast<int>((accumulator_ >> 16) & 0xFF);
-            std::fputc(byte, file_);
-            if (byte == 0xFF) std::fputc(0, file_);
-            accumulator_ <<= 8;
             count_ -= 8;
+            const auto byte = static_cast<u8>(accumulator_ >> count_);
+            buffer_[used_++] = byte;
+            if (byte == 0xFF) buffer_[used_++] = 0;
         }
     }
 
     void put(const HuffmanCode& code) { put(code.bits, code.length); }
 
+    /// A code and the `length` bits that follow it: at most 16 and 16.
+    void put(const HuffmanCode& code, u16 bits, int length) {
+        put((u32(code.bits) << length) | bits, code.length + length);
+    }
+
+    /// Hands the whole bytes to the file. The bits short of a byte are dropped.
+    void flush() {
+        if (used_ + 8 > buffer_.size()) flush_buffer();
+        for (; count_ >= 8; count_ -= 8) {
+            const auto byte = static_cast<u8>(accumulator_ >> (count_ - 8));
+            buffer_[used_++] = byte;
+            if (byte == 0xFF) buffer_[used_++] = 0;
+        }
+        count_ = 0;
+        flush_buffer();
+    }
+
 private:
+    void flush_buffer() {
+        if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, file_);
+        used_ = 0;
+    }
+
     std::FILE* file_;
-    u32 accumulator_ = 0;
+    u64 accumulator_ = 0; ///< The last count_ bits are still to go out.
     int count_ = 0;
+    std::array<u8, 65536> buffer_;
+    size_t used_ = 0;
 };
 
 struct ComponentTables {
@@ -150,8 +180,8 @@ struct ComponentTables {
 
 /// The number of bits of |value|, and the bits that stand for value: negative ones as value - 1.
 std::pair<int, u16> magnitude(int value) {
-    int length = 0;
-    for (int rest = std::abs(value); rest != 0; rest >>= 1) ++length;
+    const auto size = static_cast<unsigned>(std::abs(value));
+    const int length = size == 0 ? 0 : 32 - __builtin_clz(size);
     const int bits = (value < 0 ? value - 1 : value) & ((1 << length) - 1);
     return {length, static_cast<u16>(bits)};
 }
@@ -167,16 +197,19 @@ int JpegEncodeBlock(BitWriter& out, Block& block, const ComponentTables& tables,
     for (size_t row = 0; row < 8; ++row) dct_8(&block[row * 8], 1);
     for (size_t column = 0; column < 8; ++column) dct_8(&block[column], 8);
 
-    std::array<int, 64> coefficients{};
+    // Rounded half away from zero. Truncating v + 0.5 or v - 0.5, whose sign is v's, is the floor or the
+    // ceiling that the rule names, and the loop has no branch for the compiler to keep it from vectorising.
+    std::array<int, 64> natural;
     for (size_t i = 0; i < 64; ++i) {
         const float v = block[i] * tables.reciprocals[i];
-        coefficients[zigzag[i]] = static_cast<int>(v < 0 ? std::ceil(v - 0.5f) : std::floor(v + 0.5f));
+        natural[i] = static_cast<int>(v + std::copysign(0.5f, v));
     }
+    std::array<int, 64> coefficients;
+    for (size_t i = 0; i < 64; ++i) coefficients[zigzag[i]] = natural[i];
 
     const int diff = coefficients[0] - previous_dc;
     const auto [dc_length, dc_bits] = magnitude(diff);
-    out.put(tables.dc[static_cast<size_t>(dc_length)]);
-    if (dc_length > 0) out.put(dc_bits, dc_length);
+    out.put(tables.dc[static_cast<size_t>(dc_length)], dc_bits, dc_length);
 
     int end = 63;
     while (end > 0 && coefficients[static_cast<size_t>(end)] == 0) --end;
@@ -193,8 +226,7 @@ int JpegEncodeBlock(BitWriter& out, Block& block, const ComponentTables& tables,
         }
         for (; run >= 16; run -= 16) out.put(tables.ac[0xF0]);
         const auto [length, bits] = magnitude(coefficients[i]);
-        out.put(tables.ac[static_cast<size_t>(run) * 16 + static_cast<size_t>(length)]);
-        out.put(bits, length);
+        out.put(tables.ac[static_cast<size_t>(run) * 16 + static_cast<size_t>(length)], bits, length);
         run = 0;
     }
     if (end != 63) out.put(end_of_block);
@@ -326,6 +358,7 @@ bool WriteJpeg(const char* filename, const unsigned char* pixels, int width, int
     }
 
     bits.put(0x7F, 7);
+    bits.flush();
     put_bytes({0xFF, 0xD9});
     // A full disk shows at the latest when the last buffer is flushed.
     const bool written = std::ferror(out) == 0 && std::fflush(out) == 0;
