@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 namespace omrin::test {
 namespace {
@@ -180,6 +181,64 @@ TEST_F(MeshTest, NormalsComeFromTheFaces) {
     mesh.get_mesh_data()->get_faces_16()[0] = {0, 1, 7};
     EXPECT_FALSE(mesh.compute_faces_normal()) << "a face names a vertex the mesh lacks";
     EXPECT_FALSE(mesh.compute_vertices_normal());
+}
+
+// The rule as it reads: every later vertex within epsilon on each axis joins the sum, whatever lies between.
+std::vector<vec4> averaged_pairwise(Mesh& mesh, float epsilon) {
+    const size_t count = mesh.get_num_vertices();
+    std::vector<vec4> normals(count);
+    for (size_t i = 0; i < count; ++i) normals[i] = mesh.get_vertex_normal(i);
+    for (size_t i = 0; i < count; ++i) {
+        const vec4 p = mesh.get_vertex_position(i);
+        vec4 sum = normals[i];
+        std::vector<size_t> joined;
+        for (size_t j = i + 1; j < count; ++j) {
+            const vec4 q = mesh.get_vertex_position(j);
+            if (std::fabs(p.x - q.x) <= epsilon && std::fabs(p.y - q.y) <= epsilon &&
+                std::fabs(p.z - q.z) <= epsilon) {
+                sum = vec4(sum.x + normals[j].x, sum.y + normals[j].y, sum.z + normals[j].z, 0);
+                joined.push_back(j);
+            }
+        }
+        if (joined.empty()) continue;
+        const float scale = 1.0f / float(joined.size() + 1);
+        vec3 average(sum.x * scale, sum.y * scale, sum.z * scale);
+        average.normalize();
+        normals[i] = vec4(average.x, average.y, average.z, 0);
+        for (size_t j : joined) normals[j] = normals[i];
+    }
+    return normals;
+}
+
+TEST_F(MeshTest, AveragedNormalsAreExactlyThoseOfComparingEveryPair) {
+    // Clusters whose members lie just inside or just outside epsilon of each other, chains longer than
+    // epsilon, both zeros, a huge and an endless coordinate: what a faster search could get wrong.
+    const float epsilon = 0.01f;
+    std::vector<vec4> places;
+    for (int k = 0; k < 300; ++k) {
+        const float base = float(k % 17) * 0.013f;
+        places.push_back(vec4(base, float(k % 5) * 0.004f, float(k % 3) * 0.0099f, 1));
+    }
+    for (const vec4& odd : {vec4(0.0f, -0.0f, 0, 1), vec4(-0.0f, 0.0f, 0, 1), vec4(3e30f, 0, 0, 1),
+                            vec4(3e30f, 0, 0, 1), vec4(INFINITY, 0, 0, 1), vec4(INFINITY, 0, 0, 1)})
+        places.push_back(odd);
+    for (const float tried : {epsilon, 0.0f, -1.0f}) {
+        SCOPED_TRACE(tried);
+        Mesh mesh;
+        fill(mesh, places.size(), 1);
+        for (size_t i = 0; i < places.size(); ++i) {
+            mesh.set_vertex_position(i, places[i]);
+            const float k = float(i);
+            mesh.set_vertex_normal(i, vec4(std::sin(k), std::cos(k * 0.3f), 0.5f, 0));
+        }
+        const std::vector<vec4> expected = averaged_pairwise(mesh, tried);
+        ASSERT_TRUE(mesh.average_vertices_normal(tried));
+        for (size_t i = 0; i < places.size(); ++i) {
+            const vec4 n = mesh.get_vertex_normal(i);
+            ASSERT_TRUE(n.x == expected[i].x && n.y == expected[i].y && n.z == expected[i].z)
+                << "vertex " << i;
+        }
+    }
 }
 
 TEST_F(MeshTest, TheBoundingVolumeHoldsTheVertices) {

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace omrin {
@@ -31,6 +34,112 @@ vec3 normalized(vec3 v) {
     v.normalize();
     return v;
 }
+
+/// The vertices that lie within epsilon of another on every axis, found through a grid of cells twice as
+/// wide as epsilon: each vertex looks in the one or two cells per axis that its reach overlaps, rather than
+/// at every vertex. Positions that are not finite are near nothing, as the comparison says.
+class NearbyVertices {
+public:
+    NearbyVertices(const MeshData& data, float epsilon) : epsilon_(epsilon) {
+        const size_t count = data.get_num_vertices();
+        positions_.reserve(count);
+        for (size_t i = 0; i < count; ++i) positions_.push_back(data.get_position(i));
+        // A negative or undefined epsilon takes no vertex; an infinite one, any two: compare them all.
+        if (!(epsilon >= 0)) return;
+        everything_ = std::isinf(epsilon);
+        if (everything_) return;
+        // A little beyond epsilon, for the rounding of the comparison.
+        reach_ = double(epsilon) * (1 + 1e-4);
+        cell_size_ = 2 * reach_;
+        cells_.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            if (is_finite(positions_[i])) cells_.push_back({cell_of(positions_[i]), i});
+        std::sort(cells_.begin(), cells_.end());
+        for (size_t k = 0; k < cells_.size();) {
+            size_t end = k + 1;
+            while (end < cells_.size() && cells_[end].cell == cells_[k].cell) ++end;
+            runs_.emplace(cells_[k].cell, std::pair<size_t, size_t>(k, end));
+            k = end;
+        }
+    }
+
+    /// Replaces `joined` by the vertices after `i` within epsilon of it, in ascending order.
+    void after(size_t i, std::vector<size_t>& joined) const {
+        joined.clear();
+        const vec3& p = positions_[i];
+        if (everything_) {
+            for (size_t j = i + 1; j < positions_.size(); ++j)
+                if (is_near(p, positions_[j])) joined.push_back(j);
+            return;
+        }
+        if (runs_.empty() || !is_finite(p)) return;
+        const Cell low = cell_of(p, -reach_), high = cell_of(p, reach_);
+        for (i64 x = low.x; x <= high.x; ++x)
+            for (i64 y = low.y; y <= high.y; ++y)
+                for (i64 z = low.z; z <= high.z; ++z) {
+                    const auto run = runs_.find({x, y, z});
+                    if (run == runs_.end()) continue;
+                    for (size_t k = run->second.first; k < run->second.second; ++k) {
+                        const size_t j = cells_[k].vertex;
+                        if (j > i && is_near(p, positions_[j])) joined.push_back(j);
+                    }
+                }
+        std::sort(joined.begin(), joined.end());
+    }
+
+private:
+    struct Cell {
+        i64 x, y, z;
+        bool operator==(const Cell& other) const { return x == other.x && y == other.y && z == other.z; }
+        bool operator<(const Cell& other) const {
+            return std::tie(x, y, z) < std::tie(other.x, other.y, other.z);
+        }
+    };
+    struct CellHash {
+        size_t operator()(const Cell& c) const {
+            return size_t(u64(c.x) * 73856093u ^ u64(c.y) * 19349663u ^ u64(c.z) * 83492791u);
+        }
+    };
+    struct Placed {
+        Cell cell;
+        size_t vertex;
+        bool operator<(const Placed& other) const {
+            return cell < other.cell || (cell == other.cell && vertex < other.vertex);
+        }
+    };
+
+    static bool is_finite(const vec3& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    }
+
+    bool is_near(const vec3& p, const vec3& q) const {
+        return std::fabs(p.x - q.x) <= epsilon_ && std::fabs(p.y - q.y) <= epsilon_ &&
+               std::fabs(p.z - q.z) <= epsilon_;
+    }
+
+    // Kept well inside i64, whatever the ratio of the coordinate to the cell; the cells at the limit hold
+    // more vertices, and the comparison still decides.
+    i64 axis_cell(float v, double offset) const {
+        if (cell_size_ == 0) {
+            // An epsilon of 0 asks for equal coordinates, both zeros being one.
+            i32 bits = 0;
+            if (v != 0) std::memcpy(&bits, &v, sizeof bits);
+            return bits;
+        }
+        return i64(std::clamp(std::floor((double(v) + offset) / cell_size_), -0x1p60, 0x1p60));
+    }
+    Cell cell_of(const vec3& p, double offset = 0) const {
+        return {axis_cell(p.x, offset), axis_cell(p.y, offset), axis_cell(p.z, offset)};
+    }
+
+    float epsilon_;
+    bool everything_ = false;
+    double reach_ = 0;
+    double cell_size_ = 0;
+    std::vector<vec3> positions_;
+    std::vector<Placed> cells_;                                          ///< By cell, then by vertex.
+    std::unordered_map<Cell, std::pair<size_t, size_t>, CellHash> runs_; ///< Each cell's stretch of cells_.
+};
 
 } // namespace
 
@@ -426,25 +535,21 @@ bool Mesh::average_vertices_normal(float epsilon, Node* /*node*/) {
     MeshData& data = writable_store();
     const size_t count = data.get_num_vertices();
     if (count == 0 || data.get_num_faces() == 0) return false;
-    std::vector<size_t> near;
+    const NearbyVertices nearby(data, epsilon);
+    std::vector<size_t> joined;
     for (size_t i = 0; i < count; ++i) {
-        const vec3 p = data.get_position(i);
+        nearby.after(i, joined);
+        if (joined.empty()) continue;
+        // In the order of the vertices, so that the sum is the same whichever way they were found.
         vec3 sum = data.get_normal(i);
-        near.clear();
-        for (size_t j = i + 1; j < count; ++j) {
-            const vec3 q = data.get_position(j);
-            if (std::fabs(p.x - q.x) <= epsilon && std::fabs(p.y - q.y) <= epsilon &&
-                std::fabs(p.z - q.z) <= epsilon) {
-                const vec3 n = data.get_normal(j);
-                sum = vec3(sum.x + n.x, sum.y + n.y, sum.z + n.z);
-                near.push_back(j);
-            }
+        for (size_t j : joined) {
+            const vec3 n = data.get_normal(j);
+            sum = vec3(sum.x + n.x, sum.y + n.y, sum.z + n.z);
         }
-        if (near.empty()) continue;
-        const float scale = 1.0f / float(near.size() + 1);
+        const float scale = 1.0f / float(joined.size() + 1);
         const vec3 average = normalized(vec3(sum.x * scale, sum.y * scale, sum.z * scale));
         data.set_normal(i, average);
-        for (size_t j : near) data.set_normal(j, average);
+        for (size_t j : joined) data.set_normal(j, average);
     }
     data.mark_dirty(VERTEX_ATTRIB_TYPE_NORMAL);
     Object::average_vertices_normal(epsilon, this);
