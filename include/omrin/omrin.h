@@ -4,10 +4,12 @@
 
 #include <omrin/aids/font.h>
 #include <omrin/aids/gizmos.h>
+#include <omrin/aids/graph_2d.h>
 #include <omrin/aids/grid.h>
 #include <omrin/aids/hud.h>
 #include <omrin/aids/led_bar.h>
 #include <omrin/aids/line.h>
+#include <omrin/aids/mini_spline.h>
 #include <omrin/aids/particle_system.h>
 #include <omrin/aids/skybox.h>
 #include <omrin/aids/tripod_visualizer.h>

@@ -21,7 +21,7 @@ BuiltInProgram build_program(Renderer* renderer, const BuiltInProgramTexts& text
     if (!program->is_valid()) {
         const char* messages = program->get_shader_error_messages();
         if (messages && messages[0])
-            LogMgr::get().tracef_error("%s%s", texts.error_prefix, messages);
+            texts.log_errors(messages);
         else
             LogMgr::get().trace_error(texts.error_no_messages);
         manager.release_resource(renderer, program, nullptr);

@@ -14,9 +14,9 @@ struct ShaderPair {
 
 /// Both flavours of a program, with what to log when it does not build.
 struct BuiltInProgramTexts {
-    ShaderPair glsl_120;      ///< For OpenGL 2 contexts: the fixed-function attributes.
-    ShaderPair glsl_150;      ///< For OpenGL 3 and later: the library's attribute names.
-    const char* error_prefix; ///< Followed by the program's error messages.
+    ShaderPair glsl_120;                      ///< For OpenGL 2 contexts: the fixed-function attributes.
+    ShaderPair glsl_150;                      ///< For OpenGL 3 and later: the library's attribute names.
+    void (*log_errors)(const char* messages); ///< Logs the program's error messages.
     const char* error_no_messages;
     const char* activate_failed;
     const char* sampler = nullptr; ///< Set to texture unit 0 once the program is built, unless null.

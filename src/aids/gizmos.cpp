@@ -68,18 +68,18 @@ void Circle::set_params(float radius, size_t segments, float r, float g, float b
 
 void Circle::update_radius(float radius) {
     radius_ = radius;
-    place_vertices();
+    _update_radius();
 }
 
 bool Circle::_build() {
     if (segments_ < 3) segments_ = 3;
     reset_vertices(segments_, LINE_RENDER_MODE_LINE_LOOP);
-    place_vertices();
+    _update_radius();
     apply_color();
     return true;
 }
 
-void Circle::place_vertices() {
+void Circle::_update_radius() {
     if (segments_ == 0) return;
     const float step = step_for(segments_);
     for (size_t i = 0; i < segments_; ++i) {
@@ -115,12 +115,12 @@ bool Bone::update_bone_length(float length) {
 bool Bone::_build() {
     if (segments_ < 3) segments_ = 3;
     reset_vertices(6 * segments_ + (length_ != 0 ? 16 : 0), LINE_RENDER_MODE_LINES);
-    place_vertices();
+    _update_bone();
     apply_color();
     return true;
 }
 
-void Bone::place_vertices() {
+void Bone::_update_bone() {
     const size_t n = segments_;
     const float step = step_for(n);
     const float r = radius_;
@@ -153,23 +153,27 @@ void Box::set_build_params(float w, float h, float d, float r, float g, float b,
 
 void Box::update_size(float w, float h, float d) {
     size_ = vec3(w, h, d);
-    place_vertices(vec4(0, 0, 0, 1));
+    _update_geometry();
 }
 
 void Box::update_size_from_bv(const BoundingVolume& volume) {
     const vec4& size = volume.get_global_box_size();
     size_ = vec3(size.x, size.y, size.z);
-    place_vertices(volume.get_global_sphere_center());
+    _update_geometry_v2(volume.get_global_sphere_center());
 }
 
 bool Box::_build() {
     reset_vertices(24, LINE_RENDER_MODE_LINES);
-    place_vertices(vec4(0, 0, 0, 1));
+    _update_geometry();
     apply_color();
     return true;
 }
 
-void Box::place_vertices(const vec4& c) {
+void Box::_update_geometry() {
+    _update_geometry_v2(vec4(0, 0, 0, 1));
+}
+
+void Box::_update_geometry_v2(const vec4& c) {
     const float x0 = c.x - size_.x / 2, x1 = c.x + size_.x / 2;
     const float y0 = c.y - size_.y / 2, y1 = c.y + size_.y / 2;
     const float z0 = c.z - size_.z / 2, z1 = c.z + size_.z / 2;

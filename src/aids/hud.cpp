@@ -59,7 +59,9 @@ constexpr const char* pixel_150 = "#version 150\n"
 constexpr BuiltInProgramTexts texts = {
     {vertex_120, pixel_120},
     {vertex_150, pixel_150},
-    "- omrin_hud_tex_ortho_proj_XXXX GPU program error: ",
+    [](const char* messages) {
+        LogMgr::get().tracef_error("- omrin_hud_tex_ortho_proj_XXXX GPU program error: %s", messages);
+    },
     "- omrin_hud_tex_ortho_proj_XXXX GPU program has erros",
     "- unable to create the GPU program omrin_hud_tex_ortho_proj_XXXX.",
     "tex0",

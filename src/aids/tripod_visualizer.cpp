@@ -51,7 +51,9 @@ constexpr const char* pixel_150 = "#version 150\n"
 constexpr BuiltInProgramTexts texts = {
     {vertex_120, pixel_120},
     {vertex_150, pixel_150},
-    "- tripod visualizer GPU program error: ",
+    [](const char* messages) {
+        LogMgr::get().tracef_error("- tripod visualizer GPU program error: %s", messages);
+    },
     "- tripod visualizer GPU program has erros",
     "- unable to create the GPU program for the tripod visualizer.",
 };

@@ -53,7 +53,7 @@ protected:
     bool _build() override;
 
 private:
-    void place_vertices();
+    void _update_radius();
 
     float radius_ = 10;
     size_t segments_ = 10;
@@ -75,7 +75,7 @@ protected:
     bool _build() override;
 
 private:
-    void place_vertices();
+    void _update_bone();
 
     float radius_ = 2;
     size_t segments_ = 10;
@@ -98,7 +98,8 @@ protected:
     bool _build() override;
 
 private:
-    void place_vertices(const vec4& center);
+    void _update_geometry();
+    void _update_geometry_v2(const vec4& center);
 
     vec3 size_{10, 10, 10};
 };
