@@ -28,9 +28,11 @@ std::string pixel_source(bool modern) {
 
 } // namespace
 
-bool AidShow::create(omrin::Renderer* renderer, int width, int height) {
+bool AidShow::create(omrin::Renderer* renderer, omrin::RenderWindow* window, int width, int height) {
     using namespace omrin;
     renderer_ = renderer;
+    window_ = window;
+    width_ = width;
     const bool modern = renderer->get_gl_version_major() >= 3;
     program_ = GpuProgramMgr::get().create_gpu_program_from_shaders(renderer, vertex_source(modern).c_str(),
                                                                     pixel_source(modern).c_str(), nullptr,
@@ -65,7 +67,35 @@ bool AidShow::create(omrin::Renderer* renderer, int width, int height) {
     meter_->initialize(vec3(-4, 0, 0), vec3(4, 0, 0), meter_leds, 0.25f);
     group->add_child(meter_);
 
+    // A floor under the bar.
+    auto* grid = new Grid;
+    grid->set_position(0, -4.1f, 0);
+    grid->set_size(8, 4);
+    grid->set_num_subdiv(8, 4);
+    group->add_child(grid);
+
+    // The meter's level over the last hundred frames, in the top left corner.
+    graph_ = new Graph2d;
+    graph_->enable_viewport(false);
+    graph_->set_position(-5.5f, 2.4f, 0);
+    graph_->set_scale(0.02f, 0.01f, 1);
+    graph_->set_x_axis_positions(vec4(0, 0, 0, 1), vec4(150, 0, 0, 1));
+    graph_->set_y_axis_positions(vec4(0, 0, 0, 1), vec4(0, 150, 0, 1));
+    graph_->create_curve(100);
+    graph_->set_curve_color(0, 1, 0.8f, 0.2f, 1);
+    group->add_child(graph_);
+
+    // Text in a system font, where the context has the fixed-function pipeline for it.
+    label_ = new Font;
+    label_->set_viewport_info(0, 0, width, height);
+    label_->bitmap_font_win32_create(renderer, window, "Arial", 18);
+    group->add_child(label_);
+
+    // An orientation gizmo in the bottom right corner.
+    tripod_.init(renderer);
+
     Camera* camera = scene_->camera_create();
+    camera_ = camera;
     camera->build_projection_persp(45, static_cast<float>(width) / static_cast<float>(height), 0.5f, 100);
     camera->set_view_params(vec4(0, 0, 11, 1), vec4(0, 0, 0, 1), vec4(0, 1, 0, 0));
     view_.set_renderer(renderer);
@@ -92,14 +122,20 @@ void AidShow::draw(double seconds) {
     renderer_->set_blending_state(true);
     renderer_->set_blending_factors(omrin::RENDERER_BLEND_SRC_ALPHA,
                                     omrin::RENDERER_BLEND_ONE_MINUS_SRC_ALPHA);
+    graph_->add_curve_scalar(0, static_cast<float>(level * 150));
+    graph_->sync_curve_scalars(0);
     program_->bind(renderer_);
     view_.render();
     renderer_->gpu_program_unbind();
     renderer_->set_blending_state(false);
+    tripod_.render(renderer_, camera_, width_ - 110, 10, 100, 100);
+    renderer_->gpu_program_unbind();
+    label_->bitmap_font_win32_renderf(renderer_, window_, 12, 12, 1, 1, 1, 1, "omrin  %.1f s", seconds);
 }
 
 void AidShow::destroy() {
     using namespace omrin;
+    tripod_.cleanup(renderer_);
     if (scene_) SceneMgr::get()->kill_scene(renderer_, scene_);
     if (program_) GpuProgramMgr::get().release_resource(renderer_, program_);
     scene_ = nullptr;

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "demo: the shapes' program did not build\n");
     }
     AidShow aids;
-    if (!aids.create(renderer, width, height))
+    if (!aids.create(renderer, window, width, height))
         std::fprintf(stderr, "demo: the aids' program did not build\n");
 
     omrin::Timer timer;
