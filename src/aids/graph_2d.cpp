@@ -3,6 +3,7 @@
 #include "aids/allocation.h"
 
 #include <omrin/aids/line.h>
+#include <omrin/scene/viewport.h>
 
 #include <algorithm>
 #include <vector>
@@ -40,6 +41,7 @@ struct Graph2dAxis {
 struct Graph2dData {
     std::vector<std::unique_ptr<Graph2dCurve>> curves;
     std::unique_ptr<Line> axis_line = std::make_unique<Line>();
+    Viewport viewport;
     bool centring = true;
     Graph2dAxis x_axis{{0, 0, 0, 1}, {100, 0, 0, 1}};
     Graph2dAxis y_axis{{0, 0, 0, 1}, {0, 100, 0, 1}};
@@ -58,7 +60,7 @@ Graph2d::~Graph2d() {
 vec4 Graph2d::shifted(const vec4& position) const {
     if (!data_->centring) return position;
     // Whole pixels: an odd size moves by the smaller half.
-    const int half_width = width / 2, half_height = height / 2;
+    const int half_width = data_->viewport.width / 2, half_height = data_->viewport.height / 2;
     return vec4(position.x - float(half_width), position.y - float(half_height), position.z, position.w);
 }
 
@@ -205,7 +207,7 @@ void Graph2d::draw_axis(Renderer* renderer) {
 }
 
 void Graph2d::set_viewport(int x, int y, int w, int h) {
-    Viewport::set(x, y, w, h);
+    data_->viewport.set(x, y, w, h);
     if (!data_->centring) return;
     for (auto& record : data_->curves) {
         const size_t points = std::min(record->curve->get_num_points(), record->values.size());

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <omrin/scene/object.h>
-#include <omrin/scene/viewport.h>
 
 #include <cstddef>
 #include <memory>
@@ -25,7 +24,7 @@ struct Graph2dData;
 ///
 /// Release it through `Node::release` with the renderer, which frees the curves. Its materials are not
 /// released with it.
-class OMRIN_API Graph2d : public Object, public Viewport {
+class OMRIN_API Graph2d : public Object {
 public:
     Graph2d();
     ~Graph2d() override;
