@@ -168,6 +168,19 @@ TEST_F(BitmapText, QueuedTextShowsEachGlyphWhereThePenLeavesIt) {
     }
 }
 
+TEST_F(BitmapText, ThePageIsReadWithTheDescriptorsRowZeroAtTheBottomOfTheFile) {
+    // The file's top eight rows are white, its bottom eight red; 'A' takes rows 0 to 7 of the descriptor.
+    Picture split{16, 16, {}, {}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) split.pixels.push_back(y < 8 ? white : red);
+    page = encode_bmp(split);
+    ASSERT_TRUE(font->bm_load_charset_texture_from_memory(renderer, bytes(), page.size()));
+    font->bm_load_charset_from_memory(
+        R"(<font><common scaleW="16" scaleH="16"/><chars><char id="65" width="8" height="8"/></chars></font>)");
+    font->bm_draw_text_2d(10, 20, 1, 1, 1, 1, "A");
+    EXPECT_EQ(draw(false).pixel(13, 63 - 23), red);
+}
+
 TEST_F(BitmapText, GlyphsAreScaledAndASpaceAddsTheSpacing) {
     font->bm_set_scale(2);
     font->bm_draw_text_3d(0, 0, 0.5f, 1, 1, 1, 1, "B B\xE9");

@@ -47,9 +47,10 @@ struct FontCharset {
 /// - in a bitmap font: a descriptor (XML: "info", "common", "pages" and "chars") and its page image. Texts
 ///   are queued each frame, `bm_update_vb` turns them into one mesh of two triangles per byte, and
 ///   `bm_render_vb` draws that mesh with the Font's own transform, materials and program, like any mesh.
-///   The texture coordinates take the page's first row as the top of the glyphs with t = 1 there, so the
-///   page image is expected bottom row first, as images are uploaded. The page is loaded as RGB unless a
-///   format is given, and how the mesh blends is up to its material.
+///   The glyphs' rows are counted from the top of the texture (t = 1), and a page file's top row lands at
+///   the bottom of the texture: so the descriptor's row 0 is the *last* row of the page file, and a page
+///   written top row first must be stored flipped upside down. The page is loaded as RGB unless a format is
+///   given, and how the mesh blends is up to its material.
 ///
 /// Release it through `Node::release` with the renderer, or its parent's, so that `_cleanup` frees the GL
 /// objects. That is safe before or after the texture manager has stopped.

@@ -18,9 +18,9 @@ namespace aux {
 /// own (GLSL 1.20 on an OpenGL 2 context, else 1.50), all made at the first draw. Call `cleanup` before
 /// deleting it.
 ///
-/// The texture is drawn with its first row at the bottom of the rectangle: images are uploaded bottom row
-/// first. A draw leaves behind: culling off, both faces filled, blending off, the depth test on, the
-/// viewport as it was, and the HUD's program bound.
+/// An image file is shown upside down: its top row at the bottom of the rectangle. A draw leaves behind:
+/// culling off, both faces filled, blending off, the depth test on, the viewport as it was, and the HUD's
+/// program bound.
 class OMRIN_API Hud {
 public:
     Hud();

@@ -50,7 +50,9 @@ public:
     void cleanup(Renderer* renderer) override;
 
     /// In the window rectangle (x, y, w, h), in pixels from the bottom left, which becomes the viewport for
-    /// the draw; the viewport is put back afterwards. Nothing before a successful `init` or without a camera.
+    /// the draw; the viewport is put back afterwards, but the projection and view matrices stay the tripod
+    /// camera's (bind the scene camera again before drawing more of the scene). Nothing before a successful
+    /// `init` or without a camera.
     virtual void render(Renderer* renderer, Camera* scene_camera, int x, int y, int w, int h);
 
 private:
