@@ -35,6 +35,7 @@ public:
 
     /// \name Logging
     /// Writes the plug-in's name in brackets and at most 4,095 formatted characters to the default log.
+    /// Nothing for a null format.
     ///@{
     virtual void tracef(const char* format, ...) OMRIN_PRINTF(2, 3);
     virtual void tracef_warning(const char* format, ...) OMRIN_PRINTF(2, 3);

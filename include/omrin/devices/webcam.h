@@ -20,7 +20,8 @@ struct WebcamWin32Data;
 ///
 /// Failures are told by the result; only the lines below are logged, all at the info level but the
 /// missing device's:
-/// - "[Webcam module] - capture device %d: %ls" for each device listed, numbered from 1;
+/// - "[Webcam module] - capture device %d: %ls" for each device listed, numbered from 1 (a device whose
+///   properties cannot be read is listed and counted too, with an empty name);
 /// - "[Webcam module] initialization - found %d capture device(s).";
 /// - "[Webcam module] - found 0 capture device. Unable to start device %d" (error);
 /// - "[Webcam module] - capture device %d (%s) startup FAILED (code=%d)!" when the graph will not run, with

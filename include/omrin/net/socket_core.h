@@ -67,8 +67,9 @@ public:
     SocketCore(const SocketCore&) = delete;
     SocketCore& operator=(const SocketCore&) = delete;
 
-    /// Readies the system's sockets for version 2.2. Each call counts: `stop` undoes one. False, with a debug
-    /// line, when the system refuses or grants another version.
+    /// Readies the system's sockets for version 2.2. False, with a debug line, when the system refuses or
+    /// grants another version. The system counts every start, but the core only whether it has started: after
+    /// two starts, `stop` (or the destructor) undoes one, and the other stays until the process ends.
     virtual bool start();
     /// False when not started.
     virtual bool stop();
@@ -85,6 +86,8 @@ public:
     /// Binds every local interface on the address's port; the host is not used. Port 0 takes a free port,
     /// which the socket's `port` then holds.
     virtual bool bind_socket(Socket* socket, SockAddr* address);
+    /// Listens with room for `backlog` waiting connections. False, with an error line naming the socket's
+    /// port, when the system refuses.
     virtual bool listen_socket(Socket* socket, int backlog);
     /// A stream socket listening on every interface with a backlog of 10, able to reuse the port at once.
     /// Null with an error line on failure.
