@@ -1,5 +1,6 @@
 #include <omrin/core/log.h>
 
+#include "core/checked.h"
 #include "core/file.h"
 #include "core/scoped_lock.h"
 #include "core/text.h"
@@ -227,8 +228,8 @@ LogMgr* LogMgr::getptr() {
 bool LogMgr::start(const char* filename, bool enabled) {
     if (data_->started) return true;
     data_->default_log = create_log(filename ? filename : "_omrin_log.txt", enabled);
-    data_->started = true;
-    return true;
+    data_->started = data_->default_log != nullptr;
+    return data_->started;
 }
 
 bool LogMgr::stop() {
@@ -241,11 +242,15 @@ bool LogMgr::stop() {
 
 Log* LogMgr::create_log(const char* filename, bool enabled) {
     if (!filename) return data_->default_log;
-    auto* log = new Log();
-    log->set_filename(filename);
+    std::unique_ptr<Log> log;
+    const bool made = try_allocate([&] {
+        log = std::make_unique<Log>();
+        log->set_filename(filename);
+        data_->logs[filename] = log.get();
+    });
+    if (!made) return nullptr;
     if (enabled) log->enable();
-    data_->logs[filename] = log;
-    return log;
+    return log.release();
 }
 
 bool LogMgr::kill_log(Log* log) {

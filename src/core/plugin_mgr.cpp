@@ -1,5 +1,6 @@
 #include <omrin/core/plugin_mgr.h>
 
+#include "core/checked.h"
 #include "core/plugin_library.h"
 #include "platform/files.h"
 
@@ -29,14 +30,6 @@ struct PluginMgrData {
             return *filename != '\0' &&
                    std::strncmp(plugin->get_full_filename(), filename, stored_length) == 0;
         });
-    }
-
-    std::vector<Plugin*> of_type(PLUGIN_TYPE type) const {
-        std::vector<Plugin*> matches;
-        for (Plugin* plugin : plugins) {
-            if (plugin->get_type() == type) matches.push_back(plugin);
-        }
-        return matches;
     }
 
     bool unlist(const Plugin* plugin) {
@@ -116,17 +109,20 @@ Plugin* PluginMgr::get_plugin(int id) const {
 }
 
 size_t PluginMgr::get_num_plugins_by_type(PLUGIN_TYPE type) const {
-    return data_->of_type(type).size();
+    const std::vector<Plugin*>& plugins = data_->plugins;
+    return static_cast<size_t>(std::count_if(
+        plugins.begin(), plugins.end(), [type](const Plugin* plugin) { return plugin->get_type() == type; }));
 }
 
 Plugin* PluginMgr::get_plugin_by_type(PLUGIN_TYPE type, size_t index) const {
-    const std::vector<Plugin*> matches = data_->of_type(type);
-    return index < matches.size() ? matches[index] : nullptr;
+    for (Plugin* plugin : data_->plugins) {
+        if (plugin->get_type() == type && index-- == 0) return plugin;
+    }
+    return nullptr;
 }
 
 bool PluginMgr::insert_plugin(Plugin* plugin) {
-    if (!plugin) return false;
-    data_->plugins.push_back(plugin);
+    if (!plugin || !try_allocate([&] { data_->plugins.push_back(plugin); })) return false;
     plugin->add_ref();
     return true;
 }
@@ -149,7 +145,11 @@ int PluginMgr::load_plugin(const char* filename, bool force) {
     plugin->set_core_plugin_state(false);
     plugin->set_dynlib_handle(library);
     plugin->set_full_filename(filename);
-    insert_plugin(plugin);
+    // Without room in the list, the plug-in goes back to its library, which is then unloaded.
+    if (!insert_plugin(plugin)) {
+        plugin->release();
+        return -1;
+    }
     LogMgr::get().tracef_debug(
         "omrin::Kernel::load_plugin() - Plugin (%s::%d) loaded ok. Plugin filename: %s", plugin->get_name(),
         plugin->get_id(), filename);

@@ -1,5 +1,7 @@
 #include <omrin/gpu/resource.h>
 
+#include "core/checked.h"
+
 #include <omrin/renderer/renderer.h>
 
 #include <algorithm>
@@ -87,7 +89,7 @@ bool ResourceMgr::has_resource(int id) const {
 bool ResourceMgr::add_resource(Resource* resource) {
     if (!resource) return false;
     if (has_resource(resource)) return true;
-    data_->resources.push_back(resource);
+    if (!try_allocate([&] { data_->resources.push_back(resource); })) return false;
     resource->add_ref();
     return true;
 }

@@ -1,7 +1,7 @@
 // The kernel's handling of plug-ins in general, and its search path.
 #include <omrin/kernel/kernel.h>
 
-#include "core/text.h"
+#include "core/checked.h"
 #include "kernel/kernel_data.h"
 #include "renderer/opengl/renderer_opengl.h"
 
@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 
 namespace omrin {
 namespace {
@@ -163,9 +165,7 @@ Texture* Kernel::create_depth_texture_from_render_target(RenderTarget* target) {
 }
 
 bool Kernel::plugin_search_path_add_dir(const char* directory) {
-    if (!directory) return false;
-    data_->plugin_search_path.emplace_back(directory);
-    return true;
+    return directory && try_allocate([&] { data_->plugin_search_path.emplace_back(directory); });
 }
 
 bool Kernel::plugin_search_path_remove_dir(const char* directory) {
@@ -184,9 +184,18 @@ bool Kernel::plugin_search_path_clear() {
 
 bool Kernel::plugin_search_path_get(char* buffer, size_t size) const {
     if (!buffer || size == 0) return false;
-    std::string joined;
-    for (const std::string& directory : data_->plugin_search_path) joined += directory + ";";
-    copy_text(buffer, size, joined.c_str());
+    // Written in place, so that it needs no memory of its own.
+    size_t length = 0;
+    const auto append = [&](std::string_view text) {
+        const size_t taken = std::min(text.size(), size - 1 - length);
+        std::memcpy(buffer + length, text.data(), taken);
+        length += taken;
+    };
+    for (const std::string& directory : data_->plugin_search_path) {
+        append(directory);
+        append(";");
+    }
+    buffer[length] = '\0';
     return true;
 }
 

@@ -101,13 +101,14 @@ public:
     ///@}
 
     /// Creates the default log, named "_omrin_log.txt" for null. Changes nothing when already started.
+    /// False, still stopped, when memory for the log runs out.
     bool start(const char* filename, bool enabled);
 
     /// Closes and deletes every registered log. Does nothing unless started. Always true.
     bool stop();
 
     /// A new log, owned by the manager; the default log for a null name. An earlier log of the same name
-    /// leaves the registry and becomes its holder's to delete.
+    /// leaves the registry and becomes its holder's to delete. Null when memory runs out.
     Log* create_log(const char* filename, bool enabled);
 
     /// Deletes the log and unregisters its file name. False for null, or when no log is registered under

@@ -29,7 +29,8 @@ public:
     Plugin* get_plugin_by_type(PLUGIN_TYPE type, size_t index) const;
     ///@}
 
-    /// Appends a plug-in created inside the process and takes a reference on it. False for null.
+    /// Appends a plug-in created inside the process and takes a reference on it. False for null, or
+    /// when memory runs out.
     bool insert_plugin(Plugin* plugin);
 
     /// Loads a plug-in library and lists its plug-in, neither initialized nor started. Returns the id, or -1

@@ -56,7 +56,8 @@ public:
 protected:
     ResourceMgr();
 
-    /// Appends the resource and takes a reference on it, unless it is listed already. False for null.
+    /// Appends the resource and takes a reference on it, unless it is listed already. False for null,
+    /// or when memory runs out.
     bool add_resource(Resource* resource);
 
     /// Unlists the resource, even another renderer's, and releases it if the renderer may. False for null.

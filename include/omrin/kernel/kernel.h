@@ -194,7 +194,8 @@ public:
                                         const vec4& light_position, bool clamp);
     ///@}
 
-    /// Appends a directory to the search path. It must end with its separator. False for null.
+    /// Appends a directory to the search path. It must end with its separator. False for null, or when
+    /// memory runs out.
     bool plugin_search_path_add_dir(const char* directory);
 
     /// Removes the first equal entry. False when there is none.
