@@ -51,11 +51,17 @@ bool call_on_every_plugin(bool (Plugin::*step)()) {
     return true;
 }
 
-// Lists a plug-in made here and brings it to life, as start-up does with each of its own.
-void start_core_plugin(Kernel& kernel, Plugin& plugin) {
-    kernel.insert_core_plugin(&plugin);
-    plugin.initialize();
-    plugin.start();
+// Lists a plug-in made here and brings it to life, as start-up does with each of its own. One that cannot be
+// listed is deleted, and the result is null.
+template <typename Made>
+Made* start_core_plugin(Kernel& kernel, Made* plugin) {
+    if (!kernel.insert_core_plugin(plugin)) {
+        plugin->release();
+        return nullptr;
+    }
+    plugin->initialize();
+    plugin->start();
+    return plugin;
 }
 
 } // namespace
@@ -74,14 +80,13 @@ bool Kernel::load_core_plugins() {
     for (size_t i = 0; i < core_loader_count; ++i) {
         Loader3D*& loader = data_->core_loaders[i];
         if (loader) continue;
-        loader = core_loader_makers[i]();
-        start_core_plugin(*this, *loader);
+        loader = start_core_plugin(*this, core_loader_makers[i]());
     }
     return true;
 }
 
 bool Kernel::init_texture_mgr_core_image_plugins() {
-    if (data_->load_stb) start_core_plugin(*this, *new ImageCodecStb());
+    if (data_->load_stb) start_core_plugin(*this, new ImageCodecStb());
     TextureMgr::get().register_all_image_codec_plugins();
     return true;
 }
@@ -89,7 +94,7 @@ bool Kernel::init_texture_mgr_core_image_plugins() {
 bool Kernel::insert_core_plugin(Plugin* plugin) {
     if (!plugin) return false;
     plugin->set_core_plugin_state(true);
-    PluginMgr::get()->insert_plugin(plugin);
+    if (!PluginMgr::get()->insert_plugin(plugin)) return false;
     LogMgr::get().tracef_debug("Core plugin (%s::%d) loaded ok.", plugin->get_name(), plugin->get_id());
     LogMgr::get().tracef_debug("%s: %s. By %s", plugin->get_name(), plugin->get_description(),
                                plugin->get_author());
@@ -99,8 +104,9 @@ bool Kernel::insert_core_plugin(Plugin* plugin) {
 Renderer* Kernel::load_core_opengl_renderer_plugin(bool create) {
     if (create) {
         auto* renderer = new RendererOpenGL();
-        insert_core_plugin(renderer);
-        return renderer;
+        if (insert_core_plugin(renderer)) return renderer;
+        renderer->release();
+        return nullptr;
     }
     for (size_t i = 0; Plugin* plugin = PluginMgr::get()->get_plugin_by_type(PLUGIN_TYPE_RENDERER, i); ++i) {
         if (plugin->get_core_plugin_state()) return dynamic_cast<Renderer*>(plugin);

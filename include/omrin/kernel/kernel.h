@@ -94,11 +94,12 @@ public:
     bool init_texture_mgr_core_image_plugins();
 
     /// Marks a plug-in created inside the process as a core plug-in and hands it to the plug-in manager,
-    /// neither initialized nor started. False for null.
+    /// neither initialized nor started. False for null, or when memory runs out, which leaves it unlisted.
     bool insert_core_plugin(Plugin* plugin);
 
     /// With `create`, makes a new OpenGL renderer and inserts it as a core plug-in, neither initialized nor
-    /// started. Without, finds the first core renderer, or null. The renderer is the plug-in manager's.
+    /// started; null when memory runs out. Without, finds the first core renderer, or null. The renderer is
+    /// the plug-in manager's.
     Renderer* load_core_opengl_renderer_plugin(bool create);
 
     /// \name Textures of a render target
