@@ -1,5 +1,6 @@
 #include <omrin/core/path.h>
 
+#include "core/checked.h"
 #include "core/text.h"
 
 #include <string>
@@ -8,7 +9,8 @@ namespace omrin {
 
 bool ExtractFilenameFromPath(const char* path, char* dir, size_t dir_size, char* name, size_t name_size) {
     if (!path) return true;
-    const std::string whole = path; // A copy, since either buffer may be the path itself.
+    std::string whole; // A copy, since either buffer may be the path itself.
+    if (!try_allocate([&] { whole = path; })) return false;
     const size_t separator = whole.find_last_of("/\\");
     if (separator == std::string::npos) return false;
 

@@ -99,7 +99,12 @@ Socket* SocketCore::create_socket(SOCKET_TYPE type, SOCKET_PROTOCOL protocol) {
         log().trace_error("omrin::SocketCore::create_socket() - socket creation failed.");
         return nullptr;
     }
-    auto* socket = new Socket;
+    auto* socket = new (std::nothrow) Socket;
+    if (!socket) {
+        platform::socket_close(handle);
+        log().trace_error("omrin::SocketCore::create_socket() - socket creation failed.");
+        return nullptr;
+    }
     socket->handle = handle;
     socket->type = type;
     socket->protocol = protocol;
@@ -193,7 +198,11 @@ Socket* SocketCore::accept_connection(Socket* socket) {
     platform::SocketHandle handle = 0;
     u32 peer_address = 0;
     if (!platform::socket_accept(socket->handle, handle, peer_address)) return nullptr;
-    auto* client = new Socket;
+    auto* client = new (std::nothrow) Socket;
+    if (!client) {
+        platform::socket_close(handle);
+        return nullptr;
+    }
     client->handle = handle;
     client->type = socket->type;
     client->protocol = socket->protocol;

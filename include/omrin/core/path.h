@@ -9,7 +9,8 @@ namespace omrin {
 /// Splits the path after its last slash or backslash. Either buffer may be null.
 ///
 /// A name that does not fit is cut; a directory that does not fit leaves its buffer untouched. False, with
-/// nothing written, when the path has no separator. A null path writes nothing and gives true.
+/// nothing written, when the path has no separator or memory runs out. A null path writes nothing and gives
+/// true.
 OMRIN_API bool ExtractFilenameFromPath(const char* path, char* dir, size_t dir_size, char* name,
                                        size_t name_size);
 

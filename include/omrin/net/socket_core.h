@@ -74,7 +74,7 @@ public:
     /// False when not started.
     virtual bool stop();
 
-    /// A new IPv4 socket, or null with an error line when the system refuses.
+    /// A new IPv4 socket, or null with an error line when the system refuses or memory runs out.
     virtual Socket* create_socket(SOCKET_TYPE type, SOCKET_PROTOCOL protocol);
     /// Ends the handle, keeping the record. Always true.
     virtual bool close_socket(Socket* socket);
@@ -94,7 +94,8 @@ public:
     virtual Socket* create_tcp_server_socket(unsigned short port);
     /// A datagram socket bound to the port on every interface. Null with an error line on failure.
     virtual Socket* create_udp_server_socket(unsigned short port);
-    /// Waits for a peer, unless the socket does not block. The new socket is the caller's; null on failure.
+    /// Waits for a peer, unless the socket does not block. The new socket is the caller's; null on failure,
+    /// memory running out included, which closes the connection.
     virtual Socket* accept_connection(Socket* socket);
 
     /// Connects to the address's host and port.
