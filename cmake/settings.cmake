@@ -27,6 +27,10 @@ if(OMRIN_SANITIZERS)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(-fsanitize=${OMRIN_SANITIZERS})
 endif()
+if(OMRIN_BUILD_FUZZERS)
+    # Coverage for the fuzzers to steer by, in the library and its dependencies alike.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Turns the warnings on for a target made of our own code.
 function(omrin_enable_warnings target)

@@ -70,6 +70,13 @@ struct StbFree {
 };
 using Decoded = std::unique_ptr<stbi_uc, StbFree>;
 
+/// A PIC file decodes to four channels. Asked for fewer, the decoder converts even when the pixels failed to
+/// decode, and reads the missing buffer; asked for four, it hands back the failure.
+bool is_pic(const u8* data, size_t size) {
+    return size >= 92 && std::memcmp(data, "\x53\x80\xF6\x34", 4) == 0 &&
+           std::memcmp(data + 88, "PICT", 4) == 0;
+}
+
 /// The format that a request decodes to, which also gives the number of channels.
 PIXEL_FORMAT decoded_format(PIXEL_FORMAT requested) {
     switch (requested) {
@@ -122,7 +129,13 @@ bool ImageCodecStb::load_image_from_memory(Image* image, u8* data, size_t size, 
     int width = 0;
     int height = 0;
     int file_channels = 0;
-    Decoded decoded(stbi_load_from_callbacks(&callbacks, &source, &width, &height, &file_channels, channels));
+    const int asked = is_pic(data, size) ? 4 : channels;
+    Decoded decoded(stbi_load_from_callbacks(&callbacks, &source, &width, &height, &file_channels, asked));
+    if (decoded && asked != channels) {
+        // The decoder's own conversion, which frees what it converts.
+        decoded.reset(stbi__convert_format(decoded.release(), asked, channels, static_cast<unsigned>(width),
+                                           static_cast<unsigned>(height)));
+    }
     if (!decoded || source.overrun || width <= 0 || height <= 0) return false;
 
     const auto columns = static_cast<size_t>(width);

@@ -94,6 +94,7 @@ TEST_F(ImageFiles, EachOfTheEightFormatsDecodesToItsPixels) {
 TEST_F(ImageFiles, MissingEmptyCutOrForeignFileGivesNoTexture) {
     const std::string png = encode_png(eight_colors());
     const std::string bmp = encode_bmp(eight_colors());
+    const std::string pic = encode_pic(eight_colors());
     const struct {
         const char* name;
         const char* bytes; // Null for no file at all.
@@ -103,6 +104,7 @@ TEST_F(ImageFiles, MissingEmptyCutOrForeignFileGivesNoTexture) {
         {"empty.png", "", 0},
         {"cut.png", png.data(), png.size() / 2},
         {"cut.bmp", bmp.data(), bmp.size() - 4},
+        {"pic header alone", pic.data(), 104},
         {"words.png", "not a picture", 13},
     };
     Texture* existing = textures.create_texture_2d(2, 2, PF_RGB_U8, true);

@@ -10,7 +10,7 @@
 
 namespace omrin::test {
 
-class StubRenderer final : public Renderer {
+class StubRenderer : public Renderer {
 public:
     explicit StubRenderer(bool* destroyed = nullptr) : destroyed_(destroyed) {
         set_name("Stub");
