@@ -1,26 +1,21 @@
-// Any bytes as a zip archive on disk, from which the entries named in its own headers are extracted.
+// Any bytes as a zip archive, from which the entries named in its own headers are extracted. The archive is
+// a file in memory, opened by its path as a host's would be.
 
 #include <omrin/core/zip.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 using namespace omrin;
 
 namespace {
 
+int archive = -1;
 std::string archive_path;
-
-void remove_archive() {
-    std::error_code ignored;
-    std::filesystem::remove(archive_path, ignored);
-}
 
 /// The name that a header at `offset` holds, whose length is at `length_at` and text at `name_at` within it.
 std::string name_in_header(const uint8_t* data, size_t size, const char* signature, size_t length_at,
@@ -52,19 +47,15 @@ void extract(const std::string& name) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // One archive per process, since several fuzzers may run side by side.
-    const auto file = "omrin-zip-fuzzer-" + std::to_string(getpid()) + ".zip";
-    archive_path = (std::filesystem::temp_directory_path() / file).string();
-    std::atexit(remove_archive);
+    archive = memfd_create("archive.zip", 0);
+    if (archive < 0) std::abort();
+    archive_path = "/proc/self/fd/" + std::to_string(archive);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out(archive_path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) std::abort();
-    }
+    if (ftruncate(archive, 0) != 0 || pwrite(archive, data, size, 0) != static_cast<ssize_t>(size))
+        std::abort();
     // The central directory's name as it stands, the first local header's in capitals (names match in any
     // letter case), and one that no seed has.
     std::string local = name_in_header(data, size, "PK\3\4", 26, 30);

@@ -9,12 +9,71 @@
 
 #include <algorithm>
 #include <climits>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+namespace {
+
+/// The blocks that the decoder holds while a decode runs, so that a decode abandoned part-way can free them.
+/// Each thread decodes one image at a time.
+struct DecoderBlocks {
+    static constexpr size_t capacity = 64;
+    bool tracking = false;
+    size_t count = 0;
+    void* blocks[capacity];
+
+    bool add(void* block) {
+        if (count == capacity) return false;
+        blocks[count++] = block;
+        return true;
+    }
+
+    void remove(void* block) {
+        for (size_t i = 0; i < count; ++i) {
+            if (blocks[i] == block) {
+                blocks[i] = blocks[--count];
+                return;
+            }
+        }
+    }
+};
+
+thread_local DecoderBlocks decoder_blocks;
+
+void* decoder_malloc(size_t size) {
+    void* block = std::malloc(size);
+    if (block && decoder_blocks.tracking && !decoder_blocks.add(block)) {
+        std::free(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void* decoder_realloc(void* old_block, size_t size) {
+    if (!old_block) return decoder_malloc(size);
+    void* block = std::realloc(old_block, size);
+    if (block && decoder_blocks.tracking) {
+        decoder_blocks.remove(old_block);
+        decoder_blocks.add(block); // Never full: the old block's place is free.
+    }
+    return block;
+}
+
+void decoder_free(void* block) {
+    if (decoder_blocks.tracking) decoder_blocks.remove(block);
+    std::free(block);
+}
+
+} // namespace
+
 // The decoder, for the eight formats that the codec lists and no others.
+#define STBI_MALLOC(size) decoder_malloc(size)
+#define STBI_REALLOC(block, size) decoder_realloc(block, size)
+#define STBI_FREE(block) decoder_free(block)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -34,18 +93,20 @@ namespace {
 
 constexpr int jpeg_quality = 90;
 
-/// Feeds the decoder from memory, and notes when it wanted bytes that the file does not have: a decoder
-/// that meets the end of its data reads zeros, and would otherwise hand a cut file back as a whole one.
+/// Feeds the decoder from memory, and abandons the decode when it wants bytes that the file does not have.
+/// A decoder that meets the end of its data reads zeros: it would otherwise hand a cut file back as a whole
+/// one, after filling in every pixel that the file declares, however many it holds.
 struct EncodedBytes {
     const u8* data;
     size_t size;
+    std::jmp_buf* abandon;
     size_t position = 0;
-    bool overrun = false;
 
     static int read(void* self, char* out, int wanted) {
         auto& bytes = *static_cast<EncodedBytes*>(self);
         const size_t count = std::min(static_cast<size_t>(std::max(wanted, 0)), bytes.size - bytes.position);
-        if (count == 0 && wanted > 0) bytes.overrun = true;
+        // The decoder keeps nothing that needs more than its blocks freed, which the caller does.
+        if (count == 0 && wanted > 0) std::longjmp(*bytes.abandon, 1);
         std::memcpy(out, bytes.data + bytes.position, count);
         bytes.position += count;
         return static_cast<int>(count);
@@ -75,6 +136,55 @@ using Decoded = std::unique_ptr<stbi_uc, StbFree>;
 bool is_pic(const u8* data, size_t size) {
     return size >= 92 && std::memcmp(data, "\x53\x80\xF6\x34", 4) == 0 &&
            std::memcmp(data + 88, "PICT", 4) == 0;
+}
+
+/// One call of the decoder, kept in memory so that nothing of it is lost when the decode is abandoned.
+struct Decode {
+    EncodedBytes source;
+    int asked;
+    int width = 0;
+    int height = 0;
+    int file_channels = 0;
+    stbi_uc* pixels = nullptr;
+
+    void run() {
+        const stbi_io_callbacks callbacks{EncodedBytes::read, EncodedBytes::skip, EncodedBytes::eof};
+        pixels = stbi_load_from_callbacks(&callbacks, &source, &width, &height, &file_channels, asked);
+    }
+};
+
+/// The decoded pixels, or null when the file is damaged or ends before its picture does.
+stbi_uc* decode(const u8* data, size_t size, int* width, int* height, int asked) {
+    std::jmp_buf abandon;
+    Decode decode{{data, size, &abandon}, asked};
+    decoder_blocks = DecoderBlocks{};
+    decoder_blocks.tracking = true;
+    if (setjmp(abandon) == 0) {
+        decode.run();
+    } else {
+        for (size_t i = 0; i < decoder_blocks.count; ++i) std::free(decoder_blocks.blocks[i]);
+        decode.pixels = nullptr;
+    }
+    decoder_blocks.tracking = false;
+    *width = decode.width;
+    *height = decode.height;
+    return decode.pixels;
+}
+
+/// Whether a JPEG's header declares more 8 × 8 blocks than its bytes can hold. Every scan codes each block
+/// that it covers with a code of at least one bit, and each block's first coefficient needs a scan, so the
+/// file has at least one bit for each block of its largest component. Without this the decoder would make up
+/// every missing block of such a file, which takes long for a large picture.
+bool jpeg_lacks_blocks(const u8* data, size_t size) {
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(std::min<size_t>(size, INT_MAX)), &width, &height,
+                               &channels))
+        return false;
+    const u64 blocks = (u64(width) + 7) / 8 * ((u64(height) + 7) / 8);
+    return blocks / 8 > size;
 }
 
 /// The format that a request decodes to, which also gives the number of channels.
@@ -124,19 +234,17 @@ bool ImageCodecStb::load_image_from_memory(Image* image, u8* data, size_t size, 
     const PIXEL_FORMAT format = decoded_format(requested);
     const int channels = static_cast<int>(pixel_layout(format).channels);
 
-    EncodedBytes source{data, size};
-    const stbi_io_callbacks callbacks{EncodedBytes::read, EncodedBytes::skip, EncodedBytes::eof};
     int width = 0;
     int height = 0;
-    int file_channels = 0;
+    if (jpeg_lacks_blocks(data, size)) return false;
     const int asked = is_pic(data, size) ? 4 : channels;
-    Decoded decoded(stbi_load_from_callbacks(&callbacks, &source, &width, &height, &file_channels, asked));
+    Decoded decoded(decode(data, size, &width, &height, asked));
     if (decoded && asked != channels) {
         // The decoder's own conversion, which frees what it converts.
         decoded.reset(stbi__convert_format(decoded.release(), asked, channels, static_cast<unsigned>(width),
                                            static_cast<unsigned>(height)));
     }
-    if (!decoded || source.overrun || width <= 0 || height <= 0) return false;
+    if (!decoded || width <= 0 || height <= 0) return false;
 
     const auto columns = static_cast<size_t>(width);
     const auto rows = static_cast<size_t>(height);

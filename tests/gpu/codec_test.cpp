@@ -5,6 +5,7 @@
 
 #include <omrin/gpu/material.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,6 +119,40 @@ TEST_F(ImageFiles, MissingEmptyCutOrForeignFileGivesNoTexture) {
         EXPECT_EQ(textures.get_num_resources(), listed);
     }
     EXPECT_EQ(existing->get_width(), 2u);
+}
+
+/// The file with its picture's size, at `offset`, changed to `side` × `side` pixels.
+std::string claiming_side(std::string file, size_t offset, unsigned side, bool big_endian) {
+    for (size_t i = 0; i < 4; ++i) {
+        const unsigned shift = (big_endian ? 1 - i % 2 : i % 2) * 8;
+        file.at(offset + i) = static_cast<char>(side >> shift & 0xFF);
+    }
+    return file;
+}
+
+TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
+    Image blocks = two_blocks();
+    const std::string jpeg = jpeg_of(blocks, dir);
+    const size_t frame = jpeg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        // 24 bytes of pixels for 16384 × 16384.
+        {"tga", claiming_side(encode_tga(eight_colors()), 12, 16384, false)},
+        // Two blocks' worth of coded data for a million: its end marker comes where they should be.
+        {"jpeg", claiming_side(jpeg, frame + 5, 8192, true)},
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.name);
+        std::string bytes = file.bytes;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(textures.create_texture_2d_from_memory(reinterpret_cast<u8*>(bytes.data()), bytes.size(),
+                                                         true, PF_RGB_U8),
+                  nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
 }
 
 TEST_F(ImageFiles, MemoryBlocksLoadLikeFiles) {
