@@ -1,3 +1,4 @@
+#include "aids/aids_drawing.h"
 #include "aids/process_usage.h"
 #include "support/gl_test.h"
 #include "support/image_files.h"
@@ -13,25 +14,6 @@
 
 namespace omrin::test {
 namespace {
-
-// Vertex colours, in the GLSL of the context.
-std::string vertex_source(bool modern) {
-    return std::string(modern ? "#version 150\n"
-                              : "#version 120\n#define in attribute\n#define out varying\n") +
-           "in vec4 omrin_Position;\nin vec4 omrin_Color;\n"
-           "uniform mat4 omrin_ModelViewProjectionMatrix;\nout vec4 v_color;\n"
-           "void main() {\n"
-           "    gl_PointSize = 2.0;\n"
-           "    gl_Position = omrin_ModelViewProjectionMatrix * vec4(omrin_Position.xyz, 1.0);\n"
-           "    v_color = omrin_Color;\n"
-           "}\n";
-}
-
-std::string pixel_source(bool modern) {
-    return std::string(modern ? "#version 150\nout vec4 color;\n"
-                              : "#version 120\n#define in varying\n#define color gl_FragColor\n") +
-           "in vec4 v_color;\nvoid main() { color = v_color; }\n";
-}
 
 /// GL names in use in the current context, of every kind that the library makes, among the first few
 /// thousand. A fresh context hands out low names, so a leak within one shows here.
@@ -58,8 +40,8 @@ public:
         : renderer_(renderer), window_(window) {
         const bool modern = renderer->get_gl_version_major() >= 3;
         program_ = GpuProgramMgr::get().create_gpu_program_from_shaders(
-            renderer, vertex_source(modern).c_str(), pixel_source(modern).c_str(), nullptr, nullptr, nullptr,
-            nullptr, "lifetime");
+            renderer, colour_vertex().c_str(), colour_pixel().c_str(), nullptr, nullptr, nullptr, nullptr,
+            "lifetime");
         material_ = MaterialMgr::get().create_material("lifetime");
         material_->set_gpu_program(program_);
         texture_ = TextureMgr::get().create_texture_2d(16, 16, PF_RGB_U8, true);
@@ -285,10 +267,9 @@ enum class Release { on_another_thread, without_renderer, without_renderer_after
 class ReleaseOrders : public GlTest {
 protected:
     ReleaseOrders() {
-        const bool modern = renderer->get_gl_version_major() >= 3;
-        program = GpuProgramMgr::get().create_gpu_program_from_shaders(
-            renderer, vertex_source(modern).c_str(), pixel_source(modern).c_str(), nullptr, nullptr, nullptr,
-            nullptr, "orders");
+        program = GpuProgramMgr::get().create_gpu_program_from_shaders(renderer, colour_vertex().c_str(),
+                                                                       colour_pixel().c_str(), nullptr,
+                                                                       nullptr, nullptr, nullptr, "orders");
         Material* material = MaterialMgr::get().create_material("orders");
         material->set_gpu_program(program);
         Texture* texture = TextureMgr::get().create_texture_2d(8, 8, PF_RGB_U8, true);
