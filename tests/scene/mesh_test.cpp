@@ -395,10 +395,11 @@ TEST_F(MeshTest, ASubsetRunsFromTheFirstToTheLastFaceOfItsMaterial) {
     mesh.set_face_material(materials[1]->get_id(), 7);
     mesh.init_subsets();
     ASSERT_EQ(mesh.get_num_subsets(), 3u);
-    const std::vector<MaterialSubset>& subsets = mesh.get_mesh_data()->subsets;
-    EXPECT_EQ(std::pair(subsets[0].first_face, subsets[0].last_face), std::pair(10u, 19u));
-    EXPECT_EQ(std::pair(subsets[1].first_face, subsets[1].last_face), std::pair(7u, 7u));
-    EXPECT_EQ(subsets[2].last_face, 0xFFFFFFFFu) << "no face carries it";
+    const MeshData& data = *mesh.get_mesh_data();
+    EXPECT_EQ(std::pair(data.get_subset(0)->first_face, data.get_subset(0)->last_face), std::pair(10u, 19u));
+    EXPECT_EQ(std::pair(data.get_subset(1)->first_face, data.get_subset(1)->last_face), std::pair(7u, 7u));
+    EXPECT_EQ(data.get_subset(2)->last_face, 0xFFFFFFFFu) << "no face carries it";
+    EXPECT_EQ(data.get_subset(3), nullptr);
     MaterialSubset subset;
     EXPECT_FALSE(mesh._init_material_subset(2, &subset));
     mesh.remove_all_materials(nullptr);

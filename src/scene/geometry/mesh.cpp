@@ -258,7 +258,7 @@ void Mesh::free_mesh_data() {
     mesh_data_->free_vertex_data();
     instancing_cleanup();
     if (mesh_data_->get_num_faces() > 0) mesh_data_->free_faces();
-    mesh_data_->subsets.clear();
+    mesh_data_->free_subsets();
     mesh_data_->free_quad_edge_data();
 }
 
@@ -646,9 +646,8 @@ void Mesh::set_tessellation_state(bool on, Node* node) {
 
 void Mesh::init_subsets() {
     MeshData& data = writable_store();
-    data.subsets.clear();
-    if (!try_allocate([&] { data.subsets.resize(get_num_materials()); })) return;
-    for (size_t i = 0; i < data.subsets.size(); ++i) _init_material_subset(i, &data.subsets[i]);
+    if (!data.alloc_subsets(get_num_materials())) return;
+    for (size_t i = 0; i < data.get_num_subsets(); ++i) _init_material_subset(i, data.get_subset(i));
 }
 
 bool Mesh::_init_material_subset(size_t index, MaterialSubset* subset) {
@@ -672,12 +671,12 @@ bool Mesh::_init_material_subset(size_t index, MaterialSubset* subset) {
 }
 
 size_t Mesh::get_num_subsets() const {
-    return store().subsets.size();
+    return store().get_num_subsets();
 }
 
 void Mesh::render_with_subset(Renderer* renderer, size_t index, void (Mesh::*draw)(Renderer*)) {
-    if (!mesh_data_ || index >= mesh_data_->subsets.size()) return;
-    mesh_data_->current_subset = &mesh_data_->subsets[index];
+    if (!mesh_data_ || index >= mesh_data_->get_num_subsets()) return;
+    mesh_data_->current_subset = mesh_data_->get_subset(index);
     (this->*draw)(renderer);
     mesh_data_->current_subset = nullptr;
 }

@@ -649,6 +649,19 @@ void MeshData::free_quad_edge_data() {
     gpu.quad_edges.stale = true;
 }
 
+// ---- Material subsets
+
+bool MeshData::alloc_subsets(size_t count) {
+    free_subsets();
+    return try_allocate([&] { subsets_.resize(count); });
+}
+
+void MeshData::free_subsets() {
+    current_subset = nullptr;
+    subsets_.clear();
+    subsets_.shrink_to_fit();
+}
+
 // ---- Instance streams
 
 bool MeshData::alloc_instance_streams(size_t count, const InstancingInitParams& params, int alignment) {

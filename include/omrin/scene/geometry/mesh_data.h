@@ -363,8 +363,22 @@ public:
     size_t draw_start = 0; ///< The first vertex of a draw without faces.
     size_t draw_end = 0;   ///< One past its last vertex.
 
-    const MaterialSubset* current_subset = nullptr; ///< While set, only these faces are drawn.
-    std::vector<MaterialSubset> subsets;
+    /// \name Material subsets
+    /// Filled by Mesh::init_subsets(). While #current_subset is set, only its faces are drawn.
+    ///@{
+    /// `count` empty subsets in place of the present ones. False when memory runs out, which leaves none.
+    bool alloc_subsets(size_t count);
+    void free_subsets();
+    size_t get_num_subsets() const { return subsets_.size(); }
+
+    /// Null out of range.
+    MaterialSubset* get_subset(size_t index) { return index < subsets_.size() ? &subsets_[index] : nullptr; }
+    const MaterialSubset* get_subset(size_t index) const {
+        return index < subsets_.size() ? &subsets_[index] : nullptr;
+    }
+    const MaterialSubset* current_subset = nullptr;
+    ///@}
+
     void* mapped_vertices = nullptr; ///< What the last Mesh::map_vertex_buffer() returned.
     int owner_id = 0;                ///< The node id of the mesh that took the store last.
 
@@ -420,6 +434,7 @@ private:
     std::vector<vec4> face_normals_;
     std::vector<int> face_material_ids_;
     std::vector<u32> quad_edges_;
+    std::vector<MaterialSubset> subsets_;
 
     std::array<VertexAttribArray, num_std_instance_streams> instance_streams_;
     std::vector<VertexAttribArray> instance_user_streams_;
