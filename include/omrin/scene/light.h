@@ -11,6 +11,8 @@
 
 namespace omrin {
 
+class Light;
+
 /// The state of a Light, with its defaults. A uniform without a name is not sent.
 struct OMRIN_API LightData {
     u32 index = 0;                      ///< Suffix of the uniform names, and the fixed-function slot.
@@ -19,14 +21,15 @@ struct OMRIN_API LightData {
     vec4 diffuse{1, 1, 0.8f, 1};        ///< Red, green, blue, alpha.
     vec4 specular{0.6f, 0.6f, 0.6f, 1}; ///< Red, green, blue, alpha.
 
-    /// \name Uniform names, without their suffix
-    ///@{
+private:
+    friend class Light;
+
+    // Uniform names, without their suffix: the Light's getters and setters reach them.
     std::optional<std::string> position_uniform_name;
     std::optional<std::string> radius_uniform_name;
     std::optional<std::string> ambient_uniform_name;
     std::optional<std::string> diffuse_uniform_name;
     std::optional<std::string> specular_uniform_name;
-    ///@}
 };
 
 /// A light that feeds the current GPU program, or a fixed-function light, when bound.

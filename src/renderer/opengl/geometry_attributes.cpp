@@ -60,10 +60,10 @@ bool RendererOpenGL::mesh_data_update_user_vertex_attrib_locations(GpuProgramDat
 
 bool RendererOpenGL::polyline_update_user_vertex_attrib_locations(GpuProgramData* program,
                                                                   PolylineData* data) {
-    if (!program || !data || data->user_attribs.empty()) return false;
+    if (!program || !data || data->get_num_user_vertex_attribs() == 0) return false;
     if (!data->user_attrib_locations_dirty) return true;
-    for (size_t i = 0; i < data->user_attribs.size(); ++i)
-        data->user_attribs[i].set_attrib_location(
+    for (size_t i = 0; i < data->get_num_user_vertex_attribs(); ++i)
+        data->get_user_attrib_array(i)->set_attrib_location(
             gpu_program_get_vertex_attrib_location(program, AttribName("omrin_Attrib%d", i).text));
     // Neither polyline path sends them, so one look-up is enough.
     data->user_attrib_locations_dirty = false;

@@ -7,7 +7,6 @@
 #include <omrin/scene/geometry/mesh_data.h>
 #include <omrin/scene/geometry/vertex_attrib_array.h>
 
-#include <array>
 #include <vector>
 
 namespace omrin {
@@ -60,6 +59,12 @@ public:
     bool free_user_vertex_attribs();
     void set_user_attrib(size_t attrib, size_t index, const vec4& value);
     vec4 get_user_attrib(size_t attrib, size_t index) const;
+    size_t get_num_user_vertex_attribs() const { return user_attribs_.size(); }
+
+    /// Null out of range.
+    VertexAttribArray* get_user_attrib_array(size_t attrib) {
+        return attrib < user_attribs_.size() ? &user_attribs_[attrib] : nullptr;
+    }
     ///@}
 
     /// The same as the array's `reset()`.
@@ -76,8 +81,8 @@ public:
     /// Whether each is sent (the position always is), and to which shader location (-1 for none). A vertex
     /// array object does not pick up changes made after the first draw.
     ///@{
-    std::array<bool, num_std_vertex_attribs> attrib_present{true, true, true, true, true, true};
-    std::array<int, num_std_vertex_attribs> attrib_locations{0, 1, 2, 3, 4, 5};
+    bool attrib_present[num_std_vertex_attribs]{true, true, true, true, true, true};
+    int attrib_locations[num_std_vertex_attribs]{0, 1, 2, 3, 4, 5};
     ///@}
 
     /// \name Draw range
@@ -89,7 +94,6 @@ public:
     int line_end_offset = -1;
     ///@}
 
-    std::vector<VertexAttribArray> user_attribs;
     bool user_attrib_locations_dirty = false; ///< The renderer has yet to look up their shader locations.
 
     /// \name What the renderer keeps here
@@ -104,6 +108,7 @@ public:
     Vertex* mapped_vertices = nullptr; ///< Set between Polyline::map_vertex_buffer() and the unmapping.
 
 private:
+    std::vector<VertexAttribArray> user_attribs_;
     bool generic_attribs_ = true;
     int ref_count_ = 0;
     Thread thread_;

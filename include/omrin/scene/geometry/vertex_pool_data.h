@@ -7,8 +7,6 @@
 #include <omrin/scene/geometry/mesh_data.h>
 #include <omrin/scene/geometry/vertex_attrib_array.h>
 
-#include <array>
-
 namespace omrin {
 
 /// A pool has the first three values of VERTEX_ATTRIB_TYPE: position, colour and normal.
@@ -69,8 +67,8 @@ public:
     /// Either the records or the arrays are in use. An update flag has the next prepare upload that array.
     ///@{
     VertexArray records;
-    std::array<VertexAttribArray, num_pool_vertex_attribs> arrays{VertexAttribArray(0), VertexAttribArray(1),
-                                                                  VertexAttribArray(2)};
+    VertexAttribArray arrays[num_pool_vertex_attribs]{VertexAttribArray(0), VertexAttribArray(1),
+                                                      VertexAttribArray(2)};
     ///@}
 
     bool color_present = true;   ///< Whether records send their colours. Separate arrays always do.
