@@ -297,7 +297,7 @@ public:
     bool user_geometry_cleanup();
 
     /// What build() runs. False, keeping what was added, without vertices, without faces, or when a face
-    /// names a vertex that was not added.
+    /// names a vertex that was not added; the mesh's present geometry then stays as well.
     bool _user_geometry_build();
     ///@}
 
