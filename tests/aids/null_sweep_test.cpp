@@ -33,6 +33,7 @@ TEST_F(NullSweep, EachEntryPointRefusesNullEmptyAndOutOfRangeArgumentsAsDocument
     GpuBuffer buffer;
     ParticleSystem particles;
     aux::Hud hud;
+    QuenLedBar led_bar;
     Loader3D_OBJ obj;
     Loader3D_Lib3ds lib3ds;
 
@@ -73,6 +74,15 @@ TEST_F(NullSweep, EachEntryPointRefusesNullEmptyAndOutOfRangeArgumentsAsDocument
              return !polyline.set_vertex_position(3, 1.0f, 2.0f, 3.0f) &&
                     is_default(polyline.get_vertex_position(3));
          }},
+        {"a child past the last", [&] { return !mesh.get_child(0) && !mesh.get_child(size_t(-1)); }},
+        {"a material past the last",
+         [&] { return !mesh.get_material_by_index(2) && !mesh.get_material(-1); }},
+        {"a face of an empty mesh",
+         [&] {
+             u32 a = 7;
+             mesh.get_face_indexes(5, &a, nullptr, nullptr);
+             return !mesh.set_face_indexes(5, 0, 1, 2) && a == 7;
+         }},
         {"an empty pool's vertex",
          [&] { return !pool.get_vertex(0) && is_default(pool.get_vertex_position(0)); }},
 
@@ -82,6 +92,11 @@ TEST_F(NullSweep, EachEntryPointRefusesNullEmptyAndOutOfRangeArgumentsAsDocument
          [] { return !TextureMgr::get().create_texture_2d_from_file(nullptr, false, PF_RGB_U8); }},
         {"a texture from no bytes",
          [] { return !TextureMgr::get().create_texture_2d_from_memory(nullptr, 0, false, PF_RGB_U8); }},
+        {"a material's texture past the last",
+         [] {
+             Material* material = MaterialMgr::get().create_material("sweep");
+             return !material->get_texture_by_index(0) && !material->get_texture(-1);
+         }},
         {"a buffer's state from no text", [&] { return !buffer.set_state(nullptr, true); }},
         {"a buffer without a renderer",
          [&] {
@@ -109,6 +124,13 @@ TEST_F(NullSweep, EachEntryPointRefusesNullEmptyAndOutOfRangeArgumentsAsDocument
          [&] {
              return !graph.get_curve(3) && graph.add_curve_scalar(3, 1) == 0 && !graph.draw_curve(nullptr, 3);
          }},
+        {"a particle emitter or action past the last",
+         [&] {
+             return !particles.get_emitter_by_index(0) && !particles.get_emitter_by_index(-1) &&
+                    !particles.get_action_by_index(3) && !particles.get_action(-1) &&
+                    !particles.kill_emitter(nullptr, -1);
+         }},
+        {"an LED past the last", [&] { return !led_bar.get_vertex(0) && !led_bar.get_vertex(size_t(-1)); }},
         {"a spline's key past the last", [&] { return !spline.set_keyframe(5, 0, 0, 0, 0); }},
     };
     for (const Refusal& row : sweep) EXPECT_TRUE(row.refused()) << row.call;
