@@ -136,7 +136,11 @@ void AidShow::draw(double seconds) {
 void AidShow::destroy() {
     using namespace omrin;
     tripod_.cleanup(renderer_);
-    if (scene_) SceneMgr::get()->kill_scene(renderer_, scene_);
+    if (scene_) {
+        // Killing a scene releases its tree; the cleanup also gives back the camera it made.
+        scene_->cleanup(renderer_);
+        SceneMgr::get()->kill_scene(renderer_, scene_);
+    }
     if (program_) GpuProgramMgr::get().release_resource(renderer_, program_);
     scene_ = nullptr;
     program_ = nullptr;
