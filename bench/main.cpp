@@ -1,5 +1,6 @@
-// Runs the benchmarks, then prints one line per row: the name, the two medians, the work check, and last
-// the ratio and the target. Exits with 1 when a side did other work than its reference.
+// Runs the benchmarks, then prints one line per row: the name, the two medians (of the time, in
+// microseconds, or of a counter such as bytes), the work check, and last the ratio and the target. Exits with
+// 1 when a side did other work than its reference.
 #include "rows.h"
 
 #include <cmath>
@@ -63,8 +64,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     bool all_same = true;
-    std::printf("\n%-16s %14s %14s %6s %8s %8s\n", "row", "job (us)", "reference (us)", "work", "ratio",
-                "target");
+    std::printf("\n%-16s %14s %14s %6s %8s %8s\n", "row", "job", "reference", "work", "ratio", "target");
     for (const Row& row : rows()) {
         const auto job = collector.medians.find(row.job);
         const auto reference = collector.medians.find(row.reference);
@@ -73,10 +73,14 @@ int main(int argc, char** argv) {
         const double reference_work = reference->second.counters[row.work] / row.reference_units;
         const bool same = same_work(job_work, reference_work);
         all_same = all_same && same;
-        const double ratio =
-            (job->second.time / row.job_units) / (reference->second.time / row.reference_units);
-        std::printf("%-16s %14.1f %14.1f %6s %8.3f %8.3f\n", row.name.c_str(), job->second.time,
-                    reference->second.time, same ? "same" : "DIFFER", ratio, row.target);
+        const auto metric = [](Median& median, const std::string& counter) {
+            return counter.empty() ? median.time : median.counters[counter];
+        };
+        const double job_value = metric(job->second, row.job_metric);
+        const double reference_value = metric(reference->second, row.reference_metric);
+        const double ratio = (job_value / row.job_units) / (reference_value / row.reference_units);
+        std::printf("%-16s %14.1f %14.1f %6s %8.3f %8.3f\n", row.name.c_str(), job_value, reference_value,
+                    same ? "same" : "DIFFER", ratio, row.target);
     }
     return all_same ? 0 : 1;
 }

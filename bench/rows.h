@@ -15,7 +15,9 @@ struct Row {
     double target = 1;
     double job_units = 1; ///< What a median is divided by before the ratio is taken.
     double reference_units = 1;
-    std::string work = "work"; ///< The counter that the two sides must agree on, per unit.
+    std::string work = "work";   ///< The counter that the two sides must agree on, per unit.
+    std::string job_metric = ""; ///< A counter to compare in place of the time; empty for the time.
+    std::string reference_metric = "";
 };
 
 /// Adds a row to the table. Call before the benchmarks run.
