@@ -186,9 +186,38 @@ std::pair<int, u16> magnitude(int value) {
     return {length, static_cast<u16>(bits)};
 }
 
+/// The scaled DCT of JpegForwardDct(), where the compiler can see it: the blocks are transformed through
+/// this one, so that their sixteen passes are inlined.
+inline void forward_dct(float& d0, float& d1, float& d2, float& d3, float& d4, float& d5, float& d6,
+                        float& d7) {
+    const float t0 = d0 + d7, t7 = d0 - d7;
+    const float t1 = d1 + d6, t6 = d1 - d6;
+    const float t2 = d2 + d5, t5 = d2 - d5;
+    const float t3 = d3 + d4, t4 = d3 - d4;
+
+    const float e10 = t0 + t3, e13 = t0 - t3;
+    const float e11 = t1 + t2, e12 = t1 - t2;
+    d0 = e10 + e11;
+    d4 = e10 - e11;
+    const float z1 = (e12 + e13) * 0.70710677f;
+    d2 = e13 + z1;
+    d6 = e13 - z1;
+
+    const float o10 = t4 + t5, o11 = t5 + t6, o12 = t6 + t7;
+    const float z5 = (o10 - o12) * 0.38268343f;
+    const float z2 = 0.5411961f * o10 + z5;
+    const float z4 = 1.306563f * o12 + z5;
+    const float z3 = o11 * 0.70710677f;
+    const float z11 = t7 + z3, z13 = t7 - z3;
+    d5 = z13 + z2;
+    d3 = z13 - z2;
+    d1 = z11 + z4;
+    d7 = z11 - z4;
+}
+
 void dct_8(float* d, size_t stride) {
-    JpegForwardDct(&d[0], &d[stride], &d[2 * stride], &d[3 * stride], &d[4 * stride], &d[5 * stride],
-                   &d[6 * stride], &d[7 * stride]);
+    forward_dct(d[0], d[stride], d[2 * stride], d[3 * stride], d[4 * stride], d[5 * stride], d[6 * stride],
+                d[7 * stride]);
 }
 
 /// Transforms, quantises and codes one block of 64 samples in natural order; returns its DC coefficient,
@@ -236,29 +265,7 @@ int JpegEncodeBlock(BitWriter& out, Block& block, const ComponentTables& tables,
 } // namespace
 
 void JpegForwardDct(float* d0, float* d1, float* d2, float* d3, float* d4, float* d5, float* d6, float* d7) {
-    const float t0 = *d0 + *d7, t7 = *d0 - *d7;
-    const float t1 = *d1 + *d6, t6 = *d1 - *d6;
-    const float t2 = *d2 + *d5, t5 = *d2 - *d5;
-    const float t3 = *d3 + *d4, t4 = *d3 - *d4;
-
-    const float e10 = t0 + t3, e13 = t0 - t3;
-    const float e11 = t1 + t2, e12 = t1 - t2;
-    *d0 = e10 + e11;
-    *d4 = e10 - e11;
-    const float z1 = (e12 + e13) * 0.70710677f;
-    *d2 = e13 + z1;
-    *d6 = e13 - z1;
-
-    const float o10 = t4 + t5, o11 = t5 + t6, o12 = t6 + t7;
-    const float z5 = (o10 - o12) * 0.38268343f;
-    const float z2 = 0.5411961f * o10 + z5;
-    const float z4 = 1.306563f * o12 + z5;
-    const float z3 = o11 * 0.70710677f;
-    const float z11 = t7 + z3, z13 = t7 - z3;
-    *d5 = z13 + z2;
-    *d3 = z13 - z2;
-    *d1 = z11 + z4;
-    *d7 = z11 - z4;
+    forward_dct(*d0, *d1, *d2, *d3, *d4, *d5, *d6, *d7);
 }
 
 bool WriteJpeg(const char* filename, const unsigned char* pixels, int width, int height, int components,
