@@ -140,6 +140,16 @@ TEST_F(VertexPoolDrawing, PointsDrawFromEitherStorageWithinTheirRange) {
         }
 }
 
+TEST_F(VertexPoolDrawing, SeparateNormalsAreReadOneVec4Apart) {
+    ONLY_ON(fixed_pipeline);
+    make_points(4, true);
+    pool->render_geometry_prepare(renderer);
+    // The fixed normal array reads three floats from each vec4: a stride of 0 would run them together.
+    EXPECT_EQ(gl_integer(GL_NORMAL_ARRAY_STRIDE), 16);
+    pool->render_geometry_finish(renderer);
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+}
+
 TEST_F(VertexPoolDrawing, APoolMadeAgainIsDrawnWhole) {
     for (DrawingPath path : drawing_paths()) {
         SCOPED_TRACE(path);

@@ -244,6 +244,8 @@ bool RendererOpenGL::vertex_pool_render_prepare(VertexPoolData* data) {
         glEnableClientState(GL_COLOR_ARRAY);
     }
     if (normal) {
+        // glNormalPointer reads three floats: the separate normals are vec4, so they need their own size as
+        // the stride, as a mesh's do.
         glNormalPointer(GL_FLOAT, separate ? static_cast<GLsizei>(sizeof(vec4)) : stride,
                         buffer_offset(offset_of(2)));
         glEnableClientState(GL_NORMAL_ARRAY);
