@@ -50,7 +50,8 @@ constexpr const char* exported_obj = "# exported\r\nmtllib scene.mtl\r\n"
 constexpr const char* exported_mtl =
     "newmtl brick\r\n\tKa 0.1 0.2 0.3\r\n\tKd 0.9 0.5 0.1\r\nKs 0.9 0.9 0.9\r\nillum 2\r\nKs 0.4 0.4 0.4\r\n"
     "Ns 500\r\nTr 0.3\r\nmap_Kd brick.png\r\n"
-    "newmtl slate\nNs 0\nd 0.5\nmap_Kd a.png\nmap_Kd b.png\nmap_Kd c.png\nmap_Kd d.png\nmap_Kd e.png";
+    "newmtl slate\nKs 0.9 0.9 0.9\nNs 0\nd 0.5\n"
+    "map_Kd a.png\nmap_Kd b.png\nmap_Kd c.png\nmap_Kd d.png\nmap_Kd e.png";
 
 class ObjLoading : public LoaderTest {
 protected:
@@ -102,6 +103,8 @@ TEST_F(ObjLoading, OwnReaderGivesAMeshOfSplitPolygonsPerGroup) {
     Material* slate = material_named("slate");
     ASSERT_TRUE(slate);
     EXPECT_FLOAT_EQ(slate->get_shininess(), 1);
+    EXPECT_THAT(slate->get_specular(), IsNear(vec4(0.2F, 0.2F, 0.2F, 1)))
+        << "no illum 2, so Ks is passed over";
     EXPECT_FLOAT_EQ(slate->get_opacity(), 0.5F);
     ASSERT_EQ(slate->async_loading_get_num_texture_filenames(), 4U);
     EXPECT_STREQ(slate->async_loading_get_texture_filename(3), "d.png");
