@@ -116,7 +116,7 @@ void RendererOpenGL::read_framebuffer_rgba_u8(void* dst) {
     u32 height = 0;
     if (!dst || get_framebuffer_rgba_u8_size(nullptr, &width, &height) == 0) return;
 
-    glPixelStorei(GL_PACK_ALIGNMENT, row_alignment_for_width(static_cast<int>(width)));
+    set_pack_alignment_for_width(static_cast<int>(width));
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);

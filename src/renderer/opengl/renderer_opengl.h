@@ -437,9 +437,10 @@ private:
     void describe_driver(RenderWindow& window);
     bool version_at_least(int major, int minor) const;
 
-    // Texture helpers; the unpack alignment goes by the row's width in pixels.
+    // Texture helpers; the unpack and pack alignments go by the row's width in pixels.
     static GLenum gl_texture_target(int texture_type);
     static void set_unpack_alignment_for_width(int width);
+    static void set_pack_alignment_for_width(int width);
     void texture_cube_face_upload(TextureData& texture, int face, GLenum internal_format, GLenum format,
                                   GLenum type);
     bool read_2d_pixels(TextureData* texture, size_t channels, GLenum gl_format);

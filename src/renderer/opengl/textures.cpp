@@ -198,6 +198,10 @@ void RendererOpenGL::set_unpack_alignment_for_width(int width) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, row_alignment_for_width(width));
 }
 
+void RendererOpenGL::set_pack_alignment_for_width(int width) {
+    glPixelStorei(GL_PACK_ALIGNMENT, row_alignment_for_width(width));
+}
+
 bool RendererOpenGL::texture_unbind_all() {
     if (!gl_.ready()) return false;
     for (int unit = 0; unit < state_cache_.texture_unit_count; ++unit) texture_unbind_unit(unit);
