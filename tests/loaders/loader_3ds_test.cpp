@@ -1,6 +1,6 @@
 #include "loaders/loader_fixture.h"
-#include "loaders/writer_3ds.h"
 #include "support/math_matchers.h"
+#include "support/writer_3ds.h"
 
 #include <omrin/core/plugin_mgr.h>
 #include <omrin/loaders/loader_3d.h>

@@ -1,4 +1,4 @@
-// A small writer of 3DS files, for the fixtures of the loader tests.
+// A small writer of 3DS files, for the fixtures of the loader tests and the seeds of the fuzzers.
 #pragma once
 
 #include <cstdint>
