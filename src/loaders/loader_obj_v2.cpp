@@ -175,6 +175,20 @@ void build_part(const Part& part, Model& model) {
     model.add_child(mesh);
 }
 
+/// Skin weights are not read, and the parser turns a joint number beyond the range of int into one, which is
+/// undefined: their lines become comments before it sees them. Lines end at CR or LF, as the parser takes
+/// them.
+void comment_out_skin_weights(std::string& text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') continue;
+        size_t start = at;
+        while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+        if (text.compare(start, 2, "vw") == 0 && start + 2 < text.size() &&
+            (text[start + 2] == ' ' || text[start + 2] == '\t'))
+            text[start] = '#';
+    }
+}
+
 } // namespace
 
 Loader3D_OBJ_V2::Loader3D_OBJ_V2() {
@@ -185,8 +199,9 @@ Loader3D_OBJ_V2::~Loader3D_OBJ_V2() = default;
 
 bool Loader3D_OBJ_V2::load_model(Model* model, const char* filename) {
     if (!model || !has_model_extension(filename, "obj")) return false;
-    const std::optional<std::string> text = read_text_file(model_path(*this, filename));
+    std::optional<std::string> text = read_text_file(model_path(*this, filename));
     if (!text) return false;
+    comment_out_skin_weights(*text);
 
     std::optional<std::vector<Part>> parts;
     std::vector<tinyobj::material_t> records;

@@ -197,6 +197,14 @@ TEST_F(ObjLoading, SecondReaderSplitsAShapeWhereItsMaterialChangesAndSharesMater
         << "one material, unknown to the parser, for all faces of a shape";
 }
 
+TEST_F(ObjLoading, SecondReaderPassesOverSkinWeightsOfAnyJointNumber) {
+    // A joint number past the range of int once made the parser convert out of range.
+    files.write("weights.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvw 0 4444444444 0.5\r \tvw 1 2 1\nf 1 2 3\n");
+    HeldModel model = load_obj("ObjLoaderV2", "weights.obj");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(mesh(*model, 0)->get_num_faces(), 1U);
+}
+
 TEST_F(ObjLoading, IndicesOutOfRangeAndEmptyFilesAreRefusedWithNothingMade) {
     const size_t materials = MaterialMgr::get().get_num_resources();
     files.write("beyond.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 4\n");
