@@ -57,6 +57,7 @@ enum Chunk : u16 {
 constexpr size_t header_size = 6;
 constexpr size_t name_buffer = 64; // The parser's name fields, terminator included.
 constexpr u16 no_parent = 0xFFFF;
+constexpr u16 repeat_track = 0x0001; // A track's flag: its keys loop.
 constexpr i32 max_track_keys = 10000; // Keys are kept in a sorted list: many more would take long to insert.
 constexpr size_t max_nodes = 16384;   // Each node inserted is looked for among all the others, likewise.
 constexpr size_t max_entries =
@@ -389,9 +390,16 @@ private:
         u32 id = number & 0xFFFF;
         u16 parent = no_parent;
         bool seen_header = false;
+        std::vector<u16> tracks_seen;
         Writer kept;
         const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
             Span data = chunk.body;
+            // The parser reads a second track of one kind into the first, so that the keys of two tracks
+            // mingle under the flags of the last: a node has one track of each kind.
+            if (chunk.id == position_track || chunk.id == rotation_track || chunk.id == scale_track) {
+                if (std::find(tracks_seen.begin(), tracks_seen.end(), chunk.id) != tracks_seen.end()) return false;
+                tracks_seen.push_back(chunk.id);
+            }
             switch (chunk.id) {
             case node_id: {
                 const std::optional<u16> value = data.u16_value();
@@ -452,17 +460,30 @@ private:
         const std::optional<u32> count = data.u32_value();
         if (!count || static_cast<i32>(*count) < 0 || static_cast<i32>(*count) > max_track_keys) return false;
         const u8* keys = data.data;
+        i64 first_frame = 0, last_frame = 0;
         for (u32 i = 0; i < *count; ++i) {
-            Span frame;
-            if (!data.take(4, &frame)) return false;
+            const std::optional<u32> frame = data.u32_value();
+            if (!frame) return false;
             const std::optional<u16> flags = data.u16_value();
             if (!flags) return false;
             size_t extra = 0;
             for (u16 bit = 1; bit <= 0x10; bit = static_cast<u16>(bit << 1)) extra += (*flags & bit) ? 4 : 0;
             if (!data.take(extra + value_size)) return false;
+            const i64 at = static_cast<i32>(*frame);
+            first_frame = i == 0 ? at : std::min(first_frame, at);
+            last_frame = i == 0 ? at : std::max(last_frame, at);
         }
+        // A repeating track is wrapped into its span of frames when evaluated. Where that span is empty, or
+        // time 0 wraps to no key at all, the parser would follow a key that is not there. Without the repeat
+        // the track gives the same value at time 0 wherever a key can be found, so only those lose it.
+        const u16 track_flags = static_cast<u16>(head.data[0] | head.data[1] << 8);
+        const bool wraps_to_nothing = last_frame == first_frame ||
+                                      (first_frame > 0 && first_frame % (last_frame - first_frame) != 0);
+        std::vector<u8> kept_head(head.data, head.data + head.size);
+        if ((track_flags & repeat_track) && *count > 1 && wraps_to_nothing)
+            kept_head[0] = static_cast<u8>(track_flags & ~repeat_track);
         const size_t start = out.begin(chunk.id);
-        out.put(head);
+        out.put({kept_head.data(), kept_head.size()});
         out.put_u32(*count);
         out.put({keys, static_cast<size_t>(data.data - keys)});
         out.end(start);
