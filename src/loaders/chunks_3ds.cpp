@@ -57,7 +57,7 @@ enum Chunk : u16 {
 constexpr size_t header_size = 6;
 constexpr size_t name_buffer = 64; // The parser's name fields, terminator included.
 constexpr u16 no_parent = 0xFFFF;
-constexpr u16 repeat_track = 0x0001; // A track's flag: its keys loop.
+constexpr u16 repeat_track = 0x0001;  // A track's flag: its keys loop.
 constexpr i32 max_track_keys = 10000; // Keys are kept in a sorted list: many more would take long to insert.
 constexpr size_t max_nodes = 16384;   // Each node inserted is looked for among all the others, likewise.
 constexpr size_t max_entries =
@@ -397,7 +397,8 @@ private:
             // The parser reads a second track of one kind into the first, so that the keys of two tracks
             // mingle under the flags of the last: a node has one track of each kind.
             if (chunk.id == position_track || chunk.id == rotation_track || chunk.id == scale_track) {
-                if (std::find(tracks_seen.begin(), tracks_seen.end(), chunk.id) != tracks_seen.end()) return false;
+                if (std::find(tracks_seen.begin(), tracks_seen.end(), chunk.id) != tracks_seen.end())
+                    return false;
                 tracks_seen.push_back(chunk.id);
             }
             switch (chunk.id) {
@@ -477,8 +478,8 @@ private:
         // time 0 wraps to no key at all, the parser would follow a key that is not there. Without the repeat
         // the track gives the same value at time 0 wherever a key can be found, so only those lose it.
         const u16 track_flags = static_cast<u16>(head.data[0] | head.data[1] << 8);
-        const bool wraps_to_nothing = last_frame == first_frame ||
-                                      (first_frame > 0 && first_frame % (last_frame - first_frame) != 0);
+        const bool wraps_to_nothing =
+            last_frame == first_frame || (first_frame > 0 && first_frame % (last_frame - first_frame) != 0);
         std::vector<u8> kept_head(head.data, head.data + head.size);
         if ((track_flags & repeat_track) && *count > 1 && wraps_to_nothing)
             kept_head[0] = static_cast<u8>(track_flags & ~repeat_track);
