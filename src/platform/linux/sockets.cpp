@@ -20,19 +20,6 @@ int to_system(SocketHandle handle) {
     return handle == 0 ? -1 : static_cast<int>(handle);
 }
 
-sockaddr_in ipv4_address(u32 address, u16 port) {
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    result.sin_port = htons(port);
-    result.sin_addr.s_addr = htonl(address);
-    return result;
-}
-
-bool set_int_option(SocketHandle handle, int level, int name) {
-    const int on = 1;
-    return setsockopt(to_system(handle), level, name, &on, sizeof on) == 0;
-}
-
 // With the standard streams closed a socket could get 0, which the records cannot hold.
 bool keep(int descriptor, SocketHandle& handle) {
     if (descriptor < 0) return false;
@@ -46,7 +33,17 @@ bool keep(int descriptor, SocketHandle& handle) {
     return true;
 }
 
+bool set_non_blocking(SocketHandle handle) {
+    int on = 1;
+    return ioctl(to_system(handle), FIONBIO, &on) == 0;
+}
+
 } // namespace
+} // namespace omrin::platform
+
+#include "platform/bsd_socket_calls.h"
+
+namespace omrin::platform {
 
 int sockets_start(bool& version_granted) {
     version_granted = true;
@@ -56,13 +53,7 @@ int sockets_start(bool& version_granted) {
 void sockets_stop() {}
 
 bool socket_open(SocketKind kind, SocketTransport transport, SocketHandle& handle) {
-    const int type = kind == SocketKind::raw        ? SOCK_RAW
-                     : kind == SocketKind::datagram ? SOCK_DGRAM
-                                                    : SOCK_STREAM;
-    const int protocol = transport == SocketTransport::raw   ? IPPROTO_RAW
-                         : transport == SocketTransport::udp ? IPPROTO_UDP
-                                                             : IPPROTO_TCP;
-    return keep(socket(AF_INET, type | SOCK_CLOEXEC, protocol), handle);
+    return keep(socket(AF_INET, system_type(kind) | SOCK_CLOEXEC, system_protocol(transport)), handle);
 }
 
 void socket_close(SocketHandle handle) {
@@ -73,22 +64,6 @@ void socket_shutdown(SocketHandle handle) {
     shutdown(to_system(handle), SHUT_RDWR);
 }
 
-bool socket_bind_any(SocketHandle handle, u16 port) {
-    const sockaddr_in address = ipv4_address(INADDR_ANY, port);
-    return bind(to_system(handle), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-}
-
-u16 socket_local_port(SocketHandle handle) {
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    if (getsockname(to_system(handle), reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
-    return ntohs(address.sin_port);
-}
-
-bool socket_listen(SocketHandle handle, int backlog) {
-    return listen(to_system(handle), backlog) == 0;
-}
-
 bool socket_accept(SocketHandle listening, SocketHandle& client, u32& peer_address) {
     sockaddr_in peer{};
     socklen_t size = sizeof peer;
@@ -96,11 +71,6 @@ bool socket_accept(SocketHandle listening, SocketHandle& client, u32& peer_addre
         return false;
     peer_address = ntohl(peer.sin_addr.s_addr);
     return true;
-}
-
-bool socket_connect(SocketHandle handle, u32 address, u16 port) {
-    const sockaddr_in target = ipv4_address(address, port);
-    return connect(to_system(handle), reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
 }
 
 bool resolve_ipv4(const char* host, u32& address) {
@@ -148,19 +118,6 @@ int socket_receive_from(SocketHandle handle, u8* buffer, int length, u32& addres
         port = ntohs(source.sin_port);
     }
     return static_cast<int>(received);
-}
-
-bool socket_set(SocketHandle handle, SocketSwitch which) {
-    switch (which) {
-    case SocketSwitch::reuse_address: return set_int_option(handle, SOL_SOCKET, SO_REUSEADDR);
-    case SocketSwitch::no_delay: return set_int_option(handle, IPPROTO_TCP, TCP_NODELAY);
-    case SocketSwitch::broadcast: return set_int_option(handle, SOL_SOCKET, SO_BROADCAST);
-    case SocketSwitch::non_blocking: {
-        int on = 1;
-        return ioctl(to_system(handle), FIONBIO, &on) == 0;
-    }
-    }
-    return false;
 }
 
 int socket_wait_readable(SocketHandle handle, u32 milliseconds) {

@@ -12,20 +12,17 @@ SOCKET to_system(SocketHandle handle) {
     return static_cast<SOCKET>(handle);
 }
 
-sockaddr_in ipv4_address(u32 address, u16 port) {
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    result.sin_port = htons(port);
-    result.sin_addr.s_addr = htonl(address);
-    return result;
-}
-
-bool set_int_option(SocketHandle handle, int level, int name) {
-    const BOOL on = TRUE;
-    return setsockopt(to_system(handle), level, name, reinterpret_cast<const char*>(&on), sizeof on) == 0;
+bool set_non_blocking(SocketHandle handle) {
+    u_long on = 1;
+    return ioctlsocket(to_system(handle), FIONBIO, &on) == 0;
 }
 
 } // namespace
+} // namespace omrin::platform
+
+#include "platform/bsd_socket_calls.h"
+
+namespace omrin::platform {
 
 int sockets_start(bool& version_granted) {
     WSADATA data{};
@@ -41,13 +38,7 @@ void sockets_stop() {
 }
 
 bool socket_open(SocketKind kind, SocketTransport transport, SocketHandle& handle) {
-    const int type = kind == SocketKind::raw        ? SOCK_RAW
-                     : kind == SocketKind::datagram ? SOCK_DGRAM
-                                                    : SOCK_STREAM;
-    const int protocol = transport == SocketTransport::raw   ? IPPROTO_RAW
-                         : transport == SocketTransport::udp ? IPPROTO_UDP
-                                                             : IPPROTO_TCP;
-    const SOCKET opened = socket(AF_INET, type, protocol);
+    const SOCKET opened = socket(AF_INET, system_type(kind), system_protocol(transport));
     if (opened == INVALID_SOCKET) return false;
     handle = static_cast<SocketHandle>(opened);
     return true;
@@ -63,22 +54,6 @@ void socket_shutdown(SocketHandle handle) {
     CancelIoEx(reinterpret_cast<HANDLE>(to_system(handle)), nullptr);
 }
 
-bool socket_bind_any(SocketHandle handle, u16 port) {
-    const sockaddr_in address = ipv4_address(INADDR_ANY, port);
-    return bind(to_system(handle), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-}
-
-u16 socket_local_port(SocketHandle handle) {
-    sockaddr_in address{};
-    int size = sizeof address;
-    if (getsockname(to_system(handle), reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
-    return ntohs(address.sin_port);
-}
-
-bool socket_listen(SocketHandle handle, int backlog) {
-    return listen(to_system(handle), backlog) == 0;
-}
-
 bool socket_accept(SocketHandle listening, SocketHandle& client, u32& peer_address) {
     sockaddr_in peer{};
     int size = sizeof peer;
@@ -87,11 +62,6 @@ bool socket_accept(SocketHandle listening, SocketHandle& client, u32& peer_addre
     client = static_cast<SocketHandle>(accepted);
     peer_address = ntohl(peer.sin_addr.s_addr);
     return true;
-}
-
-bool socket_connect(SocketHandle handle, u32 address, u16 port) {
-    const sockaddr_in target = ipv4_address(address, port);
-    return connect(to_system(handle), reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
 }
 
 // WinSock keeps the host record of gethostbyname per thread.
@@ -138,19 +108,6 @@ int socket_receive_from(SocketHandle handle, u8* buffer, int length, u32& addres
         port = ntohs(source.sin_port);
     }
     return received;
-}
-
-bool socket_set(SocketHandle handle, SocketSwitch which) {
-    switch (which) {
-    case SocketSwitch::reuse_address: return set_int_option(handle, SOL_SOCKET, SO_REUSEADDR);
-    case SocketSwitch::no_delay: return set_int_option(handle, IPPROTO_TCP, TCP_NODELAY);
-    case SocketSwitch::broadcast: return set_int_option(handle, SOL_SOCKET, SO_BROADCAST);
-    case SocketSwitch::non_blocking: {
-        u_long on = 1;
-        return ioctlsocket(to_system(handle), FIONBIO, &on) == 0;
-    }
-    }
-    return false;
 }
 
 int socket_wait_readable(SocketHandle handle, u32 milliseconds) {
