@@ -1,11 +1,25 @@
-// Clears, read-back, camera matrices and the render states of a frame.
+// Clears, read-back, waiting for the GPU, camera matrices, and the render states of a frame with its clip
+// distances.
 #include "renderer/opengl/gl_helpers.h"
 #include "renderer/opengl/renderer_opengl.h"
 
+#include <cstring>
 #include <limits>
 
 namespace omrin {
 namespace {
+
+constexpr const char* clip_distance_names[] = {"GL_CLIP_DISTANCE0", "GL_CLIP_DISTANCE1", "GL_CLIP_DISTANCE2",
+                                               "GL_CLIP_DISTANCE3"};
+
+/// GL_CLIP_DISTANCE0 + i for one of the four names, else 0.
+GLenum clip_distance(const char* name) {
+    if (!name) return 0;
+    for (GLenum i = 0; i < 4; ++i) {
+        if (std::strcmp(name, clip_distance_names[i]) == 0) return GL_CLIP_DISTANCE0 + i;
+    }
+    return 0;
+}
 
 // Each table is indexed by the library's code for the setting.
 constexpr GLenum blend_factors[] = {GL_ZERO,
@@ -69,6 +83,14 @@ bool RendererOpenGL::reset_render_states() {
     state_cache_.set_texture_unit_count(get_max_texture_size(), get_max_texture_image_units());
     max_vertex_attribs_ = get_max_vertex_attribs();
     return true;
+}
+
+void RendererOpenGL::finish() {
+    if (gl_.ready()) glFinish();
+}
+
+void RendererOpenGL::flush() {
+    if (gl_.ready()) glFlush();
 }
 
 void RendererOpenGL::clear_color_buffer(const vec4& color) {
@@ -204,6 +226,14 @@ void RendererOpenGL::set_blending_factors(RENDERER_BLEND_FACTOR src, RENDERER_BL
     glBlendFunc(look_up(blend_factors, src, GL_ONE), look_up(blend_factors, dst, GL_ONE));
 }
 
+void RendererOpenGL::set_polygon_offset(float factor, float units) {
+    if (gl_.ready()) glPolygonOffset(factor, units);
+}
+
+void RendererOpenGL::set_polygon_offset_fill_state(bool state) {
+    if (gl_.ready()) set_gl_capability(GL_POLYGON_OFFSET_FILL, state);
+}
+
 void RendererOpenGL::rasterizer_set_cull_face_state(bool state) {
     pending_rasterizer_.cull_face_state = state;
 }
@@ -231,6 +261,16 @@ bool RendererOpenGL::rasterizer_apply_state() {
     if (!gl_.ready()) return false;
     send_rasterizer_state(pending_rasterizer_, gl_.core_profile);
     return true;
+}
+
+void RendererOpenGL::enable_clip_distance(const char* name) {
+    const GLenum distance = clip_distance(name);
+    if (distance != 0 && gl_.ready()) glEnable(distance);
+}
+
+void RendererOpenGL::disable_clip_distance(const char* name) {
+    const GLenum distance = clip_distance(name);
+    if (distance != 0 && gl_.ready()) glDisable(distance);
 }
 
 } // namespace omrin
