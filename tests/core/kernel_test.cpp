@@ -159,6 +159,7 @@ TEST_F(KernelLife, TheVersionAndPlatformAreTheLibrarys) {
     EXPECT_EQ(kernel.get_version_build(), 0);
     EXPECT_STREQ(core::get_engine_codename(), "Copperwind");
     EXPECT_EQ(core::get_platform_bitness(), 64);
+    EXPECT_TRUE(Is64BitApp());
     int major = -1, minor = -1;
     kernel.get_osx_version(&major, &minor, nullptr);
     EXPECT_EQ(major + minor, 0);
