@@ -98,6 +98,8 @@ void MiniSpline::eval_spline(const float* keys, int num_keys, int dim, float t, 
 }
 
 void MiniSpline::render(Renderer* renderer, Node* node) {
+    // Hidden, it draws nothing, its strip included.
+    if (!get_render_state()) return;
     MiniSplineData& data = *data_;
     if (!data.polyline) {
         data.polyline = new Polyline;

@@ -105,11 +105,12 @@ Skybox::~Skybox() {
 }
 
 bool Skybox::load_all_faces_from_files(Renderer* renderer, const char* const files[6], PIXEL_FORMAT format) {
-    TextureMgr& manager = TextureMgr::get();
-    release_held(manager, cubemap_, renderer);
     if (!files) return false;
+    TextureMgr& manager = TextureMgr::get();
+    // The sky stays as it is until the new faces have been read.
     Texture* cubemap = manager.create_texture_cube_from_files(files, false);
     if (!cubemap) return false;
+    release_held(manager, cubemap_, renderer);
     cubemap->add_ref();
     cubemap_ = cubemap;
     cubemap->gen_mipmaps(false);

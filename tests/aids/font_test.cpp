@@ -263,9 +263,7 @@ protected:
 
 TEST_F(SystemFont, TextIsDrawnBelowItsPositionInTheGivenColour) {
     const bool made = font->bitmap_font_win32_create(renderer, window, "Arial", 14);
-    // The driver leaves an out-of-memory error behind though the glyphs are made.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "making the glyphs leaves no error behind";
     if (!platform_has_system_fonts || !context_is(fixed_pipeline)) {
         EXPECT_FALSE(made) << "no system fonts, or no fixed-function pipeline";
         EXPECT_EQ(font->get_font_data()->display_list_base, 0u);
@@ -293,6 +291,24 @@ TEST_F(SystemFont, TextIsDrawnBelowItsPositionInTheGivenColour) {
     clear();
     ASSERT_TRUE(font->bitmap_font_win32_render(renderer, window, 4, 30, 1, 1, 1, 1, "\xFF", 1));
     EXPECT_EQ(read().count_other_than(black), 0) << "byte 255 has no glyph";
+}
+
+TEST_F(SystemFont, ASpaceMovesThePenWithoutDrawing) {
+    if (!platform_has_system_fonts) GTEST_SKIP() << "no system fonts here";
+    ONLY_ON(fixed_pipeline);
+    ASSERT_TRUE(font->bitmap_font_win32_create(renderer, window, nullptr, 14));
+    font->set_viewport_info(0, 0, width, height);
+    const auto left_of = [&](const char* text) {
+        clear();
+        EXPECT_TRUE(font->bitmap_font_win32_render(renderer, window, 4, 30, 1, 1, 1, 1, text, std::strlen(text)));
+        return read().bounds().left;
+    };
+    const int after_nothing = left_of("I");
+    EXPECT_GT(left_of(" I"), after_nothing) << "a space";
+    EXPECT_GT(left_of("\xA0I"), after_nothing) << "a no-break space";
+    clear();
+    ASSERT_TRUE(font->bitmap_font_win32_render(renderer, window, 4, 30, 1, 1, 1, 1, "  ", 2));
+    EXPECT_EQ(read().count_other_than(black), 0);
 }
 
 } // namespace

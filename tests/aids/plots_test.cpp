@@ -124,7 +124,7 @@ TEST_F(PlotDrawing, TheGraphCentresItsAxesAndCurvesOnTheViewport) {
     graph->release(renderer);
 }
 
-TEST_F(PlotDrawing, TheSplineDrawsItsSamplesAndStartsAnewAfterCleanup) {
+TEST_F(PlotDrawing, TheSplineDrawsItsSamplesOnlyWhenShownAndStartsAnewAfterCleanup) {
     auto* spline = new MiniSpline;
     spline->add_ref();
     spline->add_keyframe(-1, -4, 0, 0);
@@ -139,6 +139,11 @@ TEST_F(PlotDrawing, TheSplineDrawsItsSamplesAndStartsAnewAfterCleanup) {
     EXPECT_TRUE(shows(frame, int(31.5f + 5 * 2), 32, white)) << "samples from x -4 to 4 along y 0";
     EXPECT_TRUE(shows(frame, int(31.5f + 5 * -3), 32, white));
     EXPECT_EQ(at(frame, 0, 2), black);
+    spline->set_render_state(false);
+    clear();
+    spline->render(renderer);
+    EXPECT_EQ(read().count_other_than(black), 0) << "a hidden spline draws nothing";
+    spline->set_render_state(true);
 
     spline->cleanup(renderer);
     EXPECT_EQ(spline->add_keyframe(0, 0, -2, 0), 0u);

@@ -192,7 +192,7 @@ TEST_F(SkyboxDrawing, EachDirectionShowsItsFaceWithEitherProgram) {
     }
 }
 
-TEST_F(SkyboxDrawing, AProgramGivenTwiceIsKeptAndAMissingFaceIsRefused) {
+TEST_F(SkyboxDrawing, AProgramGivenTwiceIsKeptAndAMissingFaceKeepsTheSky) {
     ASSERT_TRUE(load());
     look(vec4(0, 0, -1, 1));
     GpuProgram* program = sky->get_cubemap_gpu_program();
@@ -205,9 +205,12 @@ TEST_F(SkyboxDrawing, AProgramGivenTwiceIsKeptAndAMissingFaceIsRefused) {
     EXPECT_EQ(program->get_ref(), 1) << "still held, not freed first";
     EXPECT_EQ(look(vec4(0, 0, -1, 1)).center(), magenta);
 
+    Texture* held = sky->get_cubemap();
     files[3] = dir.path("absent.bmp");
     EXPECT_FALSE(load());
-    EXPECT_EQ(sky->get_cubemap(), nullptr);
+    EXPECT_EQ(sky->get_cubemap(), held);
+    EXPECT_EQ(look(vec4(0, 0, -1, 1)).center(), magenta) << "the sky is kept";
+    EXPECT_EQ(TextureMgr::get().get_num_resources(), 1u) << "nothing half-read is left behind";
 }
 
 TEST_F(SkyboxDrawing, ReleasedAfterTheManagersStopNothingIsLeft) {

@@ -34,6 +34,7 @@ public:
     void get_value(float t, float* out);
 
     /// Samples again when a key changed, draws the strip, then the spline's own extras and its children.
+    /// Nothing while its render state is off.
     void render(Renderer* renderer, Node* node = nullptr) override;
 
 protected:

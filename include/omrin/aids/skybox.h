@@ -24,8 +24,9 @@ public:
     Skybox();
     ~Skybox() override;
 
-    /// The six images in the order of `CUBEMAP_FACE`: +X, -X, +Y, -Y, +Z, -Z. The cube map held is let go
-    /// first. False when an image cannot be read, or the upload fails (the cube map is then still held).
+    /// The six images in the order of `CUBEMAP_FACE`: +X, -X, +Y, -Y, +Z, -Z, replacing the cube map held.
+    /// False when an image cannot be read, which keeps the cube map held, or when the upload fails (the new
+    /// cube map is then held all the same).
     bool load_all_faces_from_files(Renderer* renderer, const char* const files[6], PIXEL_FORMAT format);
     bool load_all_faces_from_files(Renderer* renderer, const char* positive_x, const char* negative_x,
                                    const char* positive_y, const char* negative_y, const char* positive_z,

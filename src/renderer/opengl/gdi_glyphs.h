@@ -6,7 +6,8 @@
 namespace omrin {
 
 /// Creates the bold font that `font` names, selects it into the font's device context and has glyphs 0 to
-/// 254 written into the lists from `font.display_list_base`, trying up to 11 times. The object that the font
+/// 254 written into the lists from `font.display_list_base` (the blank ones by us, the others by the window
+/// system), trying up to 11 times. The object that the font
 /// replaced goes back into the device context in any case. The font handle and the replaced object are
 /// stored in `font`. False when the glyphs could not be made, and always where there are no system fonts.
 bool make_gdi_glyph_lists(FontData& font);
