@@ -26,8 +26,9 @@ struct Graph2dCurve {
         return curve->alloc(num_points);
     }
 
+    /// The curve's whole clean-up: its buffers, and the materials that the host may have given it.
     void release(Renderer* renderer) {
-        if (curve) curve->cleanup_polyline_data(renderer);
+        if (curve) curve->cleanup(renderer);
         curve.reset();
     }
 };
@@ -232,7 +233,7 @@ void Graph2d::_render(Renderer* renderer) {
 
 bool Graph2d::_cleanup(Renderer* renderer) {
     kill_all_curves(renderer);
-    data_->axis_line->cleanup_polyline_data(renderer);
+    data_->axis_line->cleanup(renderer);
     return true;
 }
 

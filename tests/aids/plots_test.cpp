@@ -4,6 +4,7 @@
 #include <omrin/aids/graph_2d.h>
 #include <omrin/aids/line.h>
 #include <omrin/aids/mini_spline.h>
+#include <omrin/gpu/material.h>
 
 namespace omrin::test {
 namespace {
@@ -40,6 +41,20 @@ TEST_F(PlotTest, ScalarsScrollThroughTheCurvesPoints) {
     EXPECT_FALSE(graph.kill_curve(nullptr, &stranger));
     EXPECT_TRUE(graph.kill_curve(nullptr, curve));
     EXPECT_EQ(graph.get_num_curves(), 1u);
+}
+
+TEST_F(PlotTest, KilledCurvesLetGoOfTheirMaterials) {
+    auto* material = new Material;
+    material->add_ref();
+    auto* graph = new Graph2d;
+    graph->add_ref();
+    for (int i = 0; i < 2; ++i) graph->create_curve(4)->add_material(material);
+    ASSERT_EQ(material->get_ref(), 3);
+    EXPECT_TRUE(graph->kill_curve(nullptr, graph->get_curve(0)));
+    EXPECT_EQ(material->get_ref(), 2);
+    graph->release(nullptr);
+    EXPECT_EQ(material->get_ref(), 1) << "the graph's clean-up kills the other curve";
+    material->release(nullptr);
 }
 
 TEST_F(PlotTest, TheSplinePassesThroughItsKeysAndHoldsItsEnds) {
