@@ -293,6 +293,45 @@ TEST_F(SystemFont, TextIsDrawnBelowItsPositionInTheGivenColour) {
     EXPECT_EQ(read().count_other_than(black), 0) << "byte 255 has no glyph";
 }
 
+TEST_F(SystemFont, ARunOfTextsAndAPlacedTextLandWhereAskedAndLeaveTheStateBalanced) {
+    if (!platform_has_system_fonts) GTEST_SKIP() << "no system fonts here";
+    ONLY_ON(fixed_pipeline);
+    ASSERT_TRUE(font->bitmap_font_win32_create(renderer, window, nullptr, 14));
+    font->set_viewport_info(0, 0, width, height);
+    FontData* data = font->get_font_data();
+    ASSERT_TRUE(renderer->bitmap_font_win32_render_begin(data));
+    EXPECT_TRUE(renderer->bitmap_font_win32_render_text(data, 4, 10, 1, 0, 0, 1, "I", 1));
+    EXPECT_TRUE(renderer->bitmap_font_win32_render_text(data, 40, 30, 0, 1, 0, 1, "I", 1));
+    EXPECT_TRUE(renderer->bitmap_font_win32_render_end());
+    const Frame frame = read();
+    const PixelBox first = frame.bounds_of(red);
+    const PixelBox second = frame.bounds_of(green);
+    EXPECT_GE(first.left, 3);
+    EXPECT_LT(first.right, 20);
+    EXPECT_LE(first.top, 63 - 10);
+    EXPECT_GE(first.top, 63 - 10 - 14);
+    EXPECT_GE(second.left, 39) << "the second text, at its own place";
+    EXPECT_LE(second.top, 63 - 30);
+    EXPECT_GE(second.top, 63 - 30 - 14);
+    EXPECT_EQ(gl_integer(GL_ATTRIB_STACK_DEPTH), 0);
+    EXPECT_EQ(gl_integer(GL_MODELVIEW_STACK_DEPTH), 1);
+    EXPECT_EQ(gl_integer(GL_PROJECTION_STACK_DEPTH), 1);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], width) << "the viewport is put back";
+    GLfloat color[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    EXPECT_EQ(color[0] + color[1] + color[2], 3.0f) << "white again";
+
+    // Through the matrices: with both at identity, (0.5, 0.5, 0) is three quarters up and across.
+    clear();
+    ASSERT_TRUE(renderer->bitmap_font_win32_render_3d(data, 0.5f, 0.5f, 0, 0, 0, 1, 1, "I", 1));
+    const PixelBox placed = read().bounds_of(blue);
+    EXPECT_GE(placed.left, 47);
+    EXPECT_GE(placed.bottom, 47) << "the baseline is at the placed point";
+    EXPECT_LT(placed.top, 63);
+}
+
 TEST_F(SystemFont, ASpaceMovesThePenWithoutDrawing) {
     if (!platform_has_system_fonts) GTEST_SKIP() << "no system fonts here";
     ONLY_ON(fixed_pipeline);

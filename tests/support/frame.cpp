@@ -42,14 +42,27 @@ int Frame::count(Rgb color) const {
     return static_cast<int>(std::count(pixels_.begin(), pixels_.end(), color));
 }
 
-PixelBox Frame::bounds(Rgb background) const {
-    PixelBox box{width_, height_, -1, -1};
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            if (pixel(x, y) != background)
+namespace {
+
+template <typename Counts>
+PixelBox bounds_where(const Frame& frame, Counts counts) {
+    PixelBox box{frame.width(), frame.height(), -1, -1};
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (counts(frame.pixel(x, y)))
                 box = {std::min(box.left, x), std::min(box.bottom, y), std::max(box.right, x),
                        std::max(box.top, y)};
     return box.right < 0 ? PixelBox() : box;
+}
+
+} // namespace
+
+PixelBox Frame::bounds(Rgb background) const {
+    return bounds_where(*this, [background](Rgb pixel) { return pixel != background; });
+}
+
+PixelBox Frame::bounds_of(Rgb color) const {
+    return bounds_where(*this, [color](Rgb pixel) { return pixel == color; });
 }
 
 void Frame::save_png(const std::string& path) const {

@@ -52,6 +52,8 @@ public:
 
     /// The smallest box around all that is not `background`; empty when nothing was drawn.
     PixelBox bounds(Rgb background = black) const;
+    /// The smallest box around the pixels of `color`; empty when there are none.
+    PixelBox bounds_of(Rgb color) const;
 
     bool operator==(const Frame& other) const { return width_ == other.width_ && pixels_ == other.pixels_; }
 
