@@ -339,7 +339,8 @@ TEST_F(SystemFont, ASpaceMovesThePenWithoutDrawing) {
     font->set_viewport_info(0, 0, width, height);
     const auto left_of = [&](const char* text) {
         clear();
-        EXPECT_TRUE(font->bitmap_font_win32_render(renderer, window, 4, 30, 1, 1, 1, 1, text, std::strlen(text)));
+        EXPECT_TRUE(
+            font->bitmap_font_win32_render(renderer, window, 4, 30, 1, 1, 1, 1, text, std::strlen(text)));
         return read().bounds().left;
     };
     const int after_nothing = left_of("I");
