@@ -2,6 +2,7 @@
 #include <omrin/gpu/gpu_program_data.h>
 
 #include "core/checked.h"
+#include "core/same_floats.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -43,11 +44,20 @@ Uniform* find_or_add_uniform(GpuProgramData& program, const char* name, GPU_SHAD
     return uniform ? uniform : add_uniform(program, name, type);
 }
 
+template <size_t Count, typename Value>
+bool same_values(const Value* a, const Value* b) {
+    if constexpr (std::is_same_v<Value, float> && Count % 4 == 0) {
+        return same_floats<Count>(a, b);
+    } else {
+        return std::equal(a, a + Count, b);
+    }
+}
+
 /// Stores the first `Count` values of a field. Leaves the record clean when the GPU already has these floats.
 template <size_t Count, typename Value>
 void store_values(GpuProgramData& program, Uniform& uniform, Value* field, const Value* values,
                   bool skip_unchanged) {
-    if (skip_unchanged && uniform.upload_count > 0 && std::equal(values, values + Count, field)) return;
+    if (skip_unchanged && uniform.upload_count > 0 && same_values<Count>(values, field)) return;
     std::memmove(field, values, Count * sizeof(Value));
     mark_dirty(program, uniform);
 }

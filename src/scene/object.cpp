@@ -5,6 +5,7 @@
 #include <omrin/gpu/material.h>
 #include <omrin/renderer/renderer.h>
 
+#include "core/same_floats.h"
 #include "scene/child_objects.h"
 #include "scene/object_data.h"
 
@@ -325,10 +326,13 @@ const mat4& Object::get_transform() const {
 }
 
 mat4 Object::compute_absolute_transform() const {
+    static constexpr mat4 identity;
     mat4 result = get_transform();
     for (const Node* ancestor = get_parent(); ancestor; ancestor = ancestor->get_parent()) {
-        if (ancestor->is_type_of(NODE_TYPE_OBJECT))
-            result = static_cast<const Object*>(ancestor)->get_transform() * result;
+        if (!ancestor->is_type_of(NODE_TYPE_OBJECT)) continue;
+        // A scene's root and most groups leave their children where they are: their product is skipped.
+        const mat4& above = static_cast<const Object*>(ancestor)->get_transform();
+        if (!same_floats<16>(above.m, identity.m)) result = above * result;
     }
     return result;
 }

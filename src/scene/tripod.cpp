@@ -18,11 +18,21 @@ mat4 compose(TRANSFORM_ORDER order, const vec4& position, const quat& orientatio
     vec4 translation = position.get_vec3();
     if (order == TRANSFORM_ORDER_RTS) translation = result * translation;
 
-    const float factor_of[3] = {scale.x, scale.y, scale.z};
-    const bool scale_acts_first = order != TRANSFORM_ORDER_TSR;
-    for (size_t column = 0; column < 3; ++column)
-        for (size_t row = 0; row < 3; ++row)
-            result.m[4 * column + row] *= factor_of[scale_acts_first ? column : row];
+    // Scaling before the turn scales the columns of the rotation; after it, the rows. Spelt out per axis,
+    // so that the compiler needs no index and no branch inside the loop.
+    if (order != TRANSFORM_ORDER_TSR) {
+        for (size_t row = 0; row < 3; ++row) {
+            result.m[row] *= scale.x;
+            result.m[4 + row] *= scale.y;
+            result.m[8 + row] *= scale.z;
+        }
+    } else {
+        for (size_t column = 0; column < 3; ++column) {
+            result.m[4 * column] *= scale.x;
+            result.m[4 * column + 1] *= scale.y;
+            result.m[4 * column + 2] *= scale.z;
+        }
+    }
 
     if (order == TRANSFORM_ORDER_RST) translation = result * translation;
     result.set_translate(translation.x, translation.y, translation.z);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace omrin {
 namespace {
@@ -153,8 +154,13 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
 
     const size_t count = data->get_num_vertices();
     if (count == 0) return false;
-    const VertexBufferLayout layout(*data);
-    if (!layout.separate && !data->get_vertex_ptr()) return false;
+    if (!data->has_separate_vertex_arrays() && !data->get_vertex_ptr()) return false;
+    // Most draws upload nothing and find their vertex array object: they never need the layout.
+    std::optional<VertexBufferLayout> worked_out;
+    const auto layout = [&]() -> const VertexBufferLayout& {
+        if (!worked_out) worked_out.emplace(*data);
+        return *worked_out;
+    };
 
     // Indices that name a vertex the store lacks would have the GPU read past the vertex buffer. They are
     // checked whenever the faces or the vertices reach the GPU anew.
@@ -214,24 +220,28 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
 
     // The vertex buffer comes last, so that it is the one bound for the client-array pointers.
     const GLenum vertex_usage = gl_usage_for(gpu.vertex_usage, buffer_usage_overrides_[GPU_BUFFER_ARRAY]);
-    const bool created =
-        bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.vertices, layout.total_size, vertex_usage);
+    const bool creating = gpu.vertices.id == 0 || gpu.vertices.stale;
+    const bool created = bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.vertices,
+                                                  creating ? layout().total_size : 0, vertex_usage);
     if (created) gpu.renderer_id = get_id();
-    if (!layout.separate) {
-        if (created || data->has_dirty_attribs())
-            write_gl_buffer(gl_, GL_ARRAY_BUFFER, 0, layout.std_size, data->get_vertex_ptr());
-    } else {
-        for (size_t t = 0; t < num_std_vertex_attribs; ++t) {
-            const auto type = static_cast<VERTEX_ATTRIB_TYPE>(t);
-            if (layout.attribs[t].dim > 0 && (created || data->is_dirty(type)))
-                write_gl_buffer(gl_, GL_ARRAY_BUFFER, layout.attribs[t].offset,
-                                static_cast<size_t>(data->get_attrib_size(type)), data->get_attrib_ptr(type));
+    if (created || data->has_dirty_attribs()) {
+        if (!layout().separate) {
+            write_gl_buffer(gl_, GL_ARRAY_BUFFER, 0, layout().std_size, data->get_vertex_ptr());
+        } else {
+            for (size_t t = 0; t < num_std_vertex_attribs; ++t) {
+                const auto type = static_cast<VERTEX_ATTRIB_TYPE>(t);
+                if (layout().attribs[t].dim > 0 && (created || data->is_dirty(type)))
+                    write_gl_buffer(gl_, GL_ARRAY_BUFFER, layout().attribs[t].offset,
+                                    static_cast<size_t>(data->get_attrib_size(type)),
+                                    data->get_attrib_ptr(type));
+            }
         }
     }
     data->clear_dirty_attribs();
     for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k) {
         VertexAttribArray& array = *data->get_user_attrib_array(k);
-        if (created || array.is_update_needed()) write_attrib_array(gl_, layout.user_offset(k), count, array);
+        if (created || array.is_update_needed())
+            write_attrib_array(gl_, layout().user_offset(k), count, array);
     }
 
     if (vertex_arrays) {
@@ -240,11 +250,11 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
             gl_.glGenVertexArrays(1, &gpu.vertex_array);
             gl_.glBindVertexArray(gpu.vertex_array);
             gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id);
-            for (const AttribPlace& place : layout.attribs)
+            for (const AttribPlace& place : layout().attribs)
                 if (place.dim > 0)
                     set_generic_array(gl_, place.location, place.dim, place.stride, place.offset);
             for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k)
-                set_generic_array(gl_, data->get_user_attrib_location(k), 4, 0, layout.user_offset(k));
+                set_generic_array(gl_, data->get_user_attrib_location(k), 4, 0, layout().user_offset(k));
             if (data->get_num_instances() > 0) {
                 const InstanceBufferLayout instances(*data);
                 gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.instances.id);
@@ -278,7 +288,7 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
     }
 
     // Client arrays, from the vertex buffer that is bound.
-    const auto& places = layout.attribs;
+    const auto& places = layout().attribs;
     if (places[VERTEX_ATTRIB_TYPE_POSITION].dim > 0) {
         const AttribPlace& position = places[VERTEX_ATTRIB_TYPE_POSITION];
         glVertexPointer(position.dim, GL_FLOAT, position.stride, buffer_offset(position.offset));
@@ -290,7 +300,7 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
     }
     if (const AttribPlace& normal = places[VERTEX_ATTRIB_TYPE_NORMAL]; normal.dim > 0) {
         // glNormalPointer always reads three floats: longer elements need their own size as the stride.
-        const int stride = layout.separate ? (normal.dim == 3 ? 0 : normal.dim * 4) : normal.stride;
+        const int stride = layout().separate ? (normal.dim == 3 ? 0 : normal.dim * 4) : normal.stride;
         glNormalPointer(GL_FLOAT, stride, buffer_offset(normal.offset));
         glEnableClientState(GL_NORMAL_ARRAY);
     }
@@ -302,7 +312,7 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
     if (const AttribPlace& tangent = places[VERTEX_ATTRIB_TYPE_TANGENT]; tangent.dim > 0)
         set_generic_array(gl_, tangent.location, tangent.dim, tangent.stride, tangent.offset);
     for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k)
-        set_generic_array(gl_, data->get_user_attrib_location(k), 4, 0, layout.user_offset(k));
+        set_generic_array(gl_, data->get_user_attrib_location(k), 4, 0, layout().user_offset(k));
     gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, element_buffer_for(*data));
     gpu.prepared = DRAW_PATH_CLIENT_ARRAYS;
     return true;

@@ -154,8 +154,8 @@ bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program) {
     if (!gl_.ready()) return false;
 
     // OpenGL forgets the subroutine selections at every glUseProgram, so they go each time.
-    send_subroutine_selections(*program);
-    gpu_program_optimize_uniforms(program);
+    if (program->has_subroutines) send_subroutine_selections(*program);
+    if (!program->_are_uniforms_optimized()) gpu_program_optimize_uniforms(program);
     if (!program->has_dirty_uniforms) return true;
 
     GpuProgramUniform* const* slots = program->get_uniforms_list();
