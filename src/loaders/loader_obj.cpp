@@ -93,11 +93,13 @@ Loader3D_OBJ::~Loader3D_OBJ() = default;
 
 bool Loader3D_OBJ::load_model(Model* model, const char* filename) {
     if (!model || !has_model_extension(filename, "obj")) return false;
-    const std::optional<std::string> text = read_text_file(model_path(*this, filename));
-    if (!text) return false;
+    const std::string path = model_path(*this, filename);
     const std::string directory = get_model_dir();
-    std::optional<ObjFile> file =
-        read_obj(*text, [&](const std::string& name) { return read_text_file(directory + name); });
+    std::optional<ObjFile> file = read_obj(
+        [&](const std::function<void(std::string_view)>& visit) {
+            return read_text_file_in_pieces(path, visit);
+        },
+        [&](const std::string& name) { return read_text_file(directory + name); });
     if (!file) return false;
 
     create_materials(*file, *model);

@@ -1,6 +1,8 @@
 #include "loaders/model_building.h"
 
+#include "core/checked.h"
 #include "core/file.h"
+#include "platform/files.h"
 
 #include <omrin/gpu/material_mgr.h>
 #include <omrin/loaders/loader_3d.h>
@@ -12,6 +14,16 @@
 #include <cstring>
 
 namespace omrin {
+
+namespace {
+
+// Some editors open their text files with a byte-order mark, which is not part of the first line.
+bool is_byte_order_mark(const void* text, size_t size) {
+    constexpr u8 mark[] = {0xEF, 0xBB, 0xBF};
+    return size >= 3 && std::memcmp(text, mark, 3) == 0;
+}
+
+} // namespace
 
 bool has_model_extension(const char* filename, const char* extension) {
     if (!filename) return false;
@@ -29,10 +41,48 @@ bool has_model_extension(const char* filename, const char* extension) {
 std::optional<std::string> read_text_file(const std::string& path) {
     std::optional<std::vector<u8>> bytes = read_file(path.c_str());
     if (!bytes) return std::nullopt;
-    // Some editors open their text files with a byte-order mark, which is not part of the first line.
-    constexpr u8 mark[] = {0xEF, 0xBB, 0xBF};
-    const bool marked = bytes->size() >= 3 && std::equal(mark, mark + 3, bytes->begin());
+    const bool marked = is_byte_order_mark(bytes->data(), bytes->size());
     return std::string(bytes->begin() + (marked ? 3 : 0), bytes->end());
+}
+
+bool read_text_file_in_pieces(const std::string& path, const std::function<void(std::string_view)>& visit) {
+    // Pieces of this size stay in the cache between the read and the parse, and a large file is never held
+    // whole.
+    constexpr size_t piece_size = size_t(256) << 10;
+    const File file = open_file(path.c_str(), "rb");
+    if (!file) return false;
+    const std::optional<size_t> size = platform::regular_file_size(file.get());
+    if (!size) return false;
+
+    std::vector<char> buffer;
+    if (!try_allocate([&] { buffer.resize(std::min(*size, piece_size)); })) return false;
+    size_t unread = *size;
+    size_t held = 0; // At the front of the buffer: the start of a line that the next read continues.
+    bool first = true;
+    while (unread > 0) {
+        if (held == buffer.size() && !try_allocate([&] { buffer.resize(held + std::min(held, unread)); }))
+            return false;
+        size_t count = std::min(unread, buffer.size() - held);
+        if (std::fread(buffer.data() + held, 1, count, file.get()) != count) return false;
+        unread -= count;
+        if (first && is_byte_order_mark(buffer.data(), count)) {
+            count -= 3;
+            std::memmove(buffer.data(), buffer.data() + 3, count);
+        }
+        first = false;
+
+        // Hand over every whole line. What was held has no break in it: the last one lies in the new bytes.
+        const size_t filled = held + count;
+        size_t end = filled;
+        if (unread > 0) {
+            while (end > held && buffer[end - 1] != '\n' && buffer[end - 1] != '\r') --end;
+            if (end == held) end = 0;
+        }
+        if (end > 0) visit(std::string_view(buffer.data(), end));
+        held = filled - end;
+        std::memmove(buffer.data(), buffer.data() + end, held);
+    }
+    return true;
 }
 
 std::string model_path(const Loader3D& loader, const char* filename) {

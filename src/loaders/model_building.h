@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace omrin {
 
@@ -21,6 +22,11 @@ bool has_model_extension(const char* filename, const char* extension);
 
 /// The whole file as text, without a leading byte-order mark; nothing when it cannot be read.
 std::optional<std::string> read_text_file(const std::string& path);
+
+/// The file's text as read_text_file() gives it, handed to `visit` in pieces that each end at a line break
+/// (CR or LF) unless it is the last; a long line comes whole. False when the file cannot be read, perhaps
+/// after some pieces. What `visit` throws passes through.
+bool read_text_file_in_pieces(const std::string& path, const std::function<void(std::string_view)>& visit);
 
 /// The model directory followed directly by the name.
 std::string model_path(const Loader3D& loader, const char* filename);

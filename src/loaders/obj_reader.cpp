@@ -26,6 +26,30 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
+bool is_line_break(char c) {
+    return c == '\n' || c == '\r';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+const char* skip_blanks(const char* text, const char* end) {
+    while (text != end && is_blank(*text)) ++text;
+    return text;
+}
+
+// To the first blank or line break.
+const char* skip_word(const char* text, const char* end) {
+    while (text != end && !is_blank(*text) && !is_line_break(*text)) ++text;
+    return text;
+}
+
+const char* find_line_end(const char* text, const char* end) {
+    while (text != end && !is_line_break(*text)) ++text;
+    return text;
+}
+
 std::string_view skip_blanks(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && is_blank(text[i])) ++i;
@@ -47,16 +71,75 @@ std::string_view next_word(std::string_view& text) {
     return word;
 }
 
-// Reads a number at the front of `text` whatever the C locale, and cuts it off.
+// Numbers are read as std::from_chars reads them, whatever the C locale, after one optional '+'. Each reader
+// gives the end of the number, or null with `value` untouched when none starts at `first`.
+template <typename Number>
+const char* read_number_as_library(const char* first, const char* last, Number& value) {
+    Number read{};
+    const auto [end, error] = std::from_chars(first, last, read);
+    if (error != std::errc() || end == first) return nullptr;
+    value = read;
+    return end;
+}
+
+// Powers of ten that a float holds exactly. A mantissa of at most 24 bits divided by one of them is rounded
+// once, to the nearest float, which is what the library gives.
+constexpr float exact_powers_of_ten[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+constexpr u64 exact_mantissa_limit = u64(1) << 24;
+constexpr int most_digits_read_here = 18;
+
+// The plain decimals that files are made of ("-12.375") are worked out here; exponents, long mantissas,
+// infinities and the rest go to the library.
+const char* read_number(const char* first, const char* last, float& value) {
+    if (first != last && *first == '+') ++first;
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    if (negative) ++p;
+    u64 mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    for (; p != last && is_digit(*p) && digits < most_digits_read_here; ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<u64>(*p - '0');
+    if (p != last && *p == '.') {
+        for (++p; p != last && is_digit(*p) && digits < most_digits_read_here; ++p, ++digits, ++decimals)
+            mantissa = mantissa * 10 + static_cast<u64>(*p - '0');
+    }
+    const bool continues = p != last && (is_digit(*p) || *p == 'e' || *p == 'E');
+    if (digits == 0 || continues || mantissa > exact_mantissa_limit ||
+        decimals >= static_cast<int>(std::size(exact_powers_of_ten)))
+        return read_number_as_library(first, last, value);
+    const float magnitude = static_cast<float>(mantissa) / exact_powers_of_ten[decimals];
+    value = negative ? -magnitude : magnitude;
+    return p;
+}
+
+const char* read_number(const char* first, const char* last, long long& value) {
+    if (first != last && *first == '+') ++first;
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    if (negative) ++p;
+    long long magnitude = 0;
+    int digits = 0;
+    for (; p != last && is_digit(*p) && digits < most_digits_read_here; ++p, ++digits)
+        magnitude = magnitude * 10 + (*p - '0');
+    if (digits == 0 || (p != last && is_digit(*p))) return read_number_as_library(first, last, value);
+    value = negative ? -magnitude : magnitude;
+    return p;
+}
+
+const char* read_number(const char* first, const char* last, int& value) {
+    if (first != last && *first == '+') ++first;
+    return read_number_as_library(first, last, value);
+}
+
+// Reads a number at the front of `text`, after blanks, and cuts it off.
 template <typename Number>
 std::optional<Number> next_number(std::string_view& text) {
     text = skip_blanks(text);
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
+    const char* const last = text.data() + text.size();
     Number value{};
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end == first) return std::nullopt;
+    const char* end = read_number(text.data(), last, value);
+    if (!end) return std::nullopt;
     text.remove_prefix(static_cast<size_t>(end - text.data()));
     return value;
 }
@@ -118,27 +201,26 @@ struct Corner {
     bool pair = false; ///< Written "p//n".
 };
 
-std::optional<Corner> read_corner(std::string_view word) {
-    Corner corner;
-    const std::optional<long long> position = next_number<long long>(word);
-    if (!position) return std::nullopt;
-    corner.position = *position;
+// Reads the corner at the front of a word; gives where it stopped, or null when no position starts there.
+const char* read_corner(const char* text, const char* end, Corner& corner) {
+    text = read_number(text, end, corner.position);
+    if (!text) return nullptr;
     corner.numbers = 1;
-    if (word.empty() || word[0] != '/') return corner;
-    word.remove_prefix(1);
-    if (!word.empty() && word[0] == '/') {
+    if (text == end || *text != '/') return text;
+    ++text;
+    if (text != end && *text == '/') {
         corner.pair = true;
-    } else if (const std::optional<long long> texcoord = next_number<long long>(word)) {
-        corner.texcoord = *texcoord;
+    } else if (const char* after = read_number(text, end, corner.texcoord)) {
+        text = after;
         ++corner.numbers;
     }
-    if (word.empty() || word[0] != '/') return corner;
-    word.remove_prefix(1);
-    if (const std::optional<long long> normal = next_number<long long>(word)) {
-        corner.normal = *normal;
+    if (text == end || *text != '/') return text;
+    ++text;
+    if (const char* after = read_number(text, end, corner.normal)) {
+        text = after;
         ++corner.numbers;
     }
-    return corner;
+    return text;
 }
 
 // A file index as an entry of a list of `count`: a negative one counts back from the last entry read, and one
@@ -150,6 +232,9 @@ u32 resolve_index(long long index, u32 count) {
     return static_cast<u32>(index);
 }
 
+// A corner's position, texture coordinate and normal as entries of their lists.
+using ResolvedCorner = std::array<u32, 3>;
+
 class ObjReader {
 public:
     ObjReader(ObjFile& file, const ReadTextFile& read_mtl) : file_(file), read_mtl_(read_mtl) {
@@ -158,19 +243,45 @@ public:
         file_.groups[group_].materials.push_back(material_);
     }
 
-    void line(std::string_view text) {
-        std::string_view rest = text;
-        const std::string_view keyword = next_word(rest);
-        if (keyword.empty() || keyword[0] == '#') return;
-        if (keyword == "v") {
-            file_.positions.push_back(read_vector(rest, 3));
-        } else if (keyword.substr(0, 2) == "vt") {
-            file_.texcoords.push_back(read_vector(rest, 2));
-        } else if (keyword.substr(0, 2) == "vn") {
-            file_.normals.push_back(read_vector(rest, 3));
+    // CR, LF and CR LF all end a line. A piece that ends between the CR and the LF of one break starts the
+    // next piece with an empty line, which says nothing.
+    void read(std::string_view piece) {
+        const char* text = piece.data();
+        const char* const end = text + piece.size();
+        while (text != end) {
+            text = line(text, end);
+            if (text != end && *text == '\r') ++text;
+            if (text != end && *text == '\n') ++text;
+        }
+    }
+
+private:
+    // Reads the line that starts at `text`, and gives its end: a line break or the end of the piece. The
+    // lines that most of a file is made of are read where they lie; the others are cut out first.
+    const char* line(const char* text, const char* end) {
+        const char* const keyword = skip_blanks(text, end);
+        const char* rest = skip_word(keyword, end);
+        const size_t length = static_cast<size_t>(rest - keyword);
+        if (length == 0 || keyword[0] == '#') return find_line_end(rest, end);
+        if (keyword[0] == 'v' && length == 1) {
+            rest = read_vector(rest, end, 3, file_.positions);
+        } else if (keyword[0] == 'v' && keyword[1] == 't') {
+            rest = read_vector(rest, end, 2, file_.texcoords);
+        } else if (keyword[0] == 'v' && keyword[1] == 'n') {
+            rest = read_vector(rest, end, 3, file_.normals);
         } else if (keyword[0] == 'f') {
-            face(rest);
-        } else if (keyword[0] == 'g') {
+            rest = face(rest, end);
+        } else {
+            const char* const line_end = find_line_end(rest, end);
+            other_line(std::string_view(keyword, length),
+                       std::string_view(rest, static_cast<size_t>(line_end - rest)));
+            return line_end;
+        }
+        return find_line_end(rest, end);
+    }
+
+    void other_line(std::string_view keyword, std::string_view rest) {
+        if (keyword[0] == 'g') {
             group(rest);
         } else if (keyword == "usemtl") {
             use_material(rest);
@@ -183,57 +294,68 @@ public:
         }
     }
 
-private:
-    static vec3 read_vector(std::string_view rest, size_t count) {
+    // Appends up to `count` numbers as a vector, the rest of it zeros; gives where the reading stopped.
+    static const char* read_vector(const char* text, const char* end, size_t count, std::vector<vec3>& list) {
         vec3 value;
         float* components[] = {&value.x, &value.y, &value.z};
         for (size_t i = 0; i < count; ++i) {
-            const std::optional<float> number = next_number<float>(rest);
-            if (!number) break;
-            *components[i] = *number;
+            const char* after = read_number(skip_blanks(text, end), end, *components[i]);
+            if (!after) break;
+            text = after;
         }
-        return value;
+        list.push_back(value);
+        return text;
     }
 
-    void face(std::string_view rest) {
-        std::vector<Corner>& corners = corners_;
-        corners.clear();
+    // Reads corners up to the first word that is not one, and splits the polygon into a fan as it goes.
+    const char* face(const char* text, const char* end) {
+        const u32 counts[3] = {file_.num_positions(), file_.num_texcoords(), file_.num_normals()};
+        bool has_texcoords = false;
+        bool has_normals = false;
+        ResolvedCorner first{};
+        ResolvedCorner previous{};
+        size_t corners = 0;
         while (true) {
-            const std::string_view word = next_word(rest);
-            if (word.empty()) break;
-            const std::optional<Corner> corner = read_corner(word);
-            if (!corner) break;
-            corners.push_back(*corner);
-        }
-        if (corners.size() < 3) return;
+            text = skip_blanks(text, end);
+            if (text == end || is_line_break(*text)) break;
+            Corner corner;
+            const char* after = read_corner(text, end, corner);
+            if (!after) break;
+            text = skip_word(after, end);
 
-        // The first corner decides what the face carries.
-        const Corner& first = corners[0];
-        const bool has_texcoords = !first.pair && first.numbers >= 2;
-        const bool has_normals = first.pair || first.numbers == 3;
-        std::vector<std::array<u32, 3>>& resolved = resolved_;
-        resolved.clear();
-        for (const Corner& corner : corners) {
-            resolved.push_back({resolve_index(corner.position, file_.num_positions()),
-                                has_texcoords ? resolve_index(corner.texcoord, file_.num_texcoords()) : 0,
-                                has_normals ? resolve_index(corner.normal, file_.num_normals()) : 0});
-        }
-
-        ObjGroup& group = file_.groups[group_];
-        for (size_t i = 1; i + 1 < resolved.size(); ++i) {
-            ObjTriangle triangle;
-            const size_t picks[3] = {0, i, i + 1};
-            for (size_t k = 0; k < 3; ++k) {
-                triangle.positions[k] = resolved[picks[k]][0];
-                triangle.texcoords[k] = resolved[picks[k]][1];
-                triangle.normals[k] = resolved[picks[k]][2];
+            if (corners == 0) {
+                // The first corner decides what the face carries.
+                has_texcoords = !corner.pair && corner.numbers >= 2;
+                has_normals = corner.pair || corner.numbers == 3;
             }
-            triangle.material = material_;
-            group.triangles.push_back(static_cast<u32>(file_.triangles.size()));
-            file_.triangles.push_back(triangle);
+            const ResolvedCorner resolved = {
+                resolve_index(corner.position, counts[0]),
+                has_texcoords ? resolve_index(corner.texcoord, counts[1]) : 0,
+                has_normals ? resolve_index(corner.normal, counts[2]) : 0,
+            };
+            if (corners == 0) first = resolved;
+            if (corners >= 2) add_triangle(first, previous, resolved);
+            previous = resolved;
+            ++corners;
         }
-        ++file_.num_polygons;
-        ++file_.materials[material_].num_polygons;
+        if (corners >= 3) {
+            ++file_.num_polygons;
+            ++file_.materials[material_].num_polygons;
+        }
+        return text;
+    }
+
+    void add_triangle(const ResolvedCorner& a, const ResolvedCorner& b, const ResolvedCorner& c) {
+        ObjTriangle triangle;
+        const ResolvedCorner* picks[3] = {&a, &b, &c};
+        for (size_t k = 0; k < 3; ++k) {
+            triangle.positions[k] = (*picks[k])[0];
+            triangle.texcoords[k] = (*picks[k])[1];
+            triangle.normals[k] = (*picks[k])[2];
+        }
+        triangle.material = material_;
+        file_.groups[group_].triangles.push_back(static_cast<u32>(file_.triangles.size()));
+        file_.triangles.push_back(triangle);
     }
 
     void group(std::string_view rest) {
@@ -256,8 +378,6 @@ private:
     const ReadTextFile& read_mtl_;
     u32 group_ = 0;
     u32 material_ = 0;
-    std::vector<Corner> corners_;
-    std::vector<std::array<u32, 3>> resolved_;
 };
 
 // The text that follows a keyword and one separator, as "newmtl" and "map_Kd" take it.
@@ -318,14 +438,15 @@ void read_mtl(std::string_view text, ObjFile& file) {
     });
 }
 
-std::optional<ObjFile> read_obj(std::string_view text, const ReadTextFile& read_mtl_file) {
+std::optional<ObjFile> read_obj(const TextPieces& text, const ReadTextFile& read_mtl_file) {
     std::optional<ObjFile> file;
+    bool complete = false;
     const bool read = try_allocate([&] {
         file.emplace();
         ObjReader reader(*file, read_mtl_file);
-        for_each_line(text, [&](std::string_view line) { reader.line(line); });
+        complete = text([&](std::string_view piece) { reader.read(piece); });
     });
-    if (!read || file->num_positions() == 0 || file->triangles.empty()) return std::nullopt;
+    if (!read || !complete || file->num_positions() == 0 || file->triangles.empty()) return std::nullopt;
     return file;
 }
 

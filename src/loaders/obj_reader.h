@@ -65,8 +65,12 @@ struct Loader3D_OBJ::ObjFile {
 /// Gives the text of a file that an "mtllib" line names, or nothing when it cannot be read.
 using ReadTextFile = std::function<std::optional<std::string>(const std::string& name)>;
 
-/// Reads an OBJ text. Nothing when it has no position or no triangle, or memory runs out.
-std::optional<Loader3D_OBJ::ObjFile> read_obj(std::string_view text, const ReadTextFile& read_mtl);
+/// Hands a text to `visit` piece by piece, each ending at a line break unless it is the last. False when the
+/// text cannot be read.
+using TextPieces = std::function<bool(const std::function<void(std::string_view)>& visit)>;
+
+/// Reads an OBJ text. Nothing when it cannot be read, has no position or no triangle, or memory runs out.
+std::optional<Loader3D_OBJ::ObjFile> read_obj(const TextPieces& text, const ReadTextFile& read_mtl);
 
 /// Reads an MTL text into the file's material list.
 void read_mtl(std::string_view text, Loader3D_OBJ::ObjFile& file);

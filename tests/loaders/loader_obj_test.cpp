@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <clocale>
+#include <cstring>
 
 namespace omrin::test {
 namespace {
@@ -157,6 +159,67 @@ TEST_F(ObjLoading, AByteOrderMarkIsNotPartOfTheFirstLine) {
         EXPECT_THAT(triangles_of(*model).at(0),
                     SameCorners(Corners{vec4(1, 0, 0, 1), vec4(0, 2, 0, 1), vec4(0, 0, 3, 1)}))
             << loader;
+    }
+}
+
+TEST_F(ObjLoading, OwnReaderReadsNumbersAsTheStandardLibraryDoes) {
+    // Plain decimals that need every bit of a float, and the forms that the library reads for the reader.
+    const char* numbers[] = {"16777217",
+                             "0.1",
+                             "0.30000001",
+                             "1234567.125",
+                             "8388609.5",
+                             "-0",
+                             "5.",
+                             ".5",
+                             "-.5",
+                             "+-1",
+                             "1e3",
+                             "2.5E-3",
+                             "0.000000001",
+                             "00000000000000000000012.5",
+                             "-inf",
+                             "0.1234567890123",
+                             "123456789012345678901234567890"};
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        files.write("number.obj", std::string("v ") + number + " 2 3\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        HeldModel model = load_obj("ObjLoaderV1", "number.obj");
+        ASSERT_TRUE(model);
+        const char* text = number[0] == '+' ? number + 1 : number;
+        float expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);
+        const vec4 position = mesh(*model, 0)->get_vertex_position(0);
+        EXPECT_EQ(std::memcmp(&position.x, &expected, sizeof expected), 0) << position.x << " " << expected;
+        EXPECT_EQ(position.y, 2);
+    }
+    // A number out of range ends the vector: what follows is not read.
+    files.write("far.obj", "v 1e50 2 3\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    HeldModel far = load_obj("ObjLoaderV1", "far.obj");
+    ASSERT_TRUE(far);
+    EXPECT_THAT(mesh(*far, 0)->get_vertex_position(0), IsNear(vec4(0, 0, 0, 1)));
+}
+
+TEST_F(ObjLoading, AFileLargerThanWhatTheReaderTakesAtOnceReadsTheSameWhereverItsLinesBreak) {
+    HeldModel plain = load_obj("ObjLoaderV1");
+    ASSERT_TRUE(plain);
+    const std::vector<Corners> expected = triangles_of(*plain);
+    // The reader takes 256 KiB at a time. A comment in front puts that boundary at each byte of the file in
+    // turn, a CR LF break among them; and a longer one spans more than two pieces.
+    const size_t piece = 256 << 10;
+    std::vector<size_t> paddings{600'000};
+    for (size_t offset = 0; offset <= std::strlen(exported_obj); ++offset) paddings.push_back(piece - offset);
+    for (const size_t padding : paddings) {
+        SCOPED_TRACE(padding);
+        files.write("padded.obj", "#" + std::string(padding - 3, 'x') + "\r\n" + exported_obj);
+        HeldModel padded = load_obj("ObjLoaderV1", "padded.obj");
+        ASSERT_TRUE(padded);
+        const std::vector<Corners> triangles = triangles_of(*padded);
+        ASSERT_EQ(triangles.size(), expected.size());
+        for (size_t i = 0; i < triangles.size(); ++i) EXPECT_THAT(triangles[i], SameCorners(expected[i]));
+        ASSERT_EQ(padded->get_num_children(), 2U);
+        EXPECT_STREQ(mesh(*padded, 1)->get_name(), mesh(*plain, 1)->get_name());
+        EXPECT_THAT(mesh(*padded, 0)->get_vertex_uv(0), IsNear(mesh(*plain, 0)->get_vertex_uv(0)));
     }
 }
 
