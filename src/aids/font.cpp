@@ -197,6 +197,9 @@ bool Font::_cleanup(Renderer* renderer) {
 bool Font::bitmap_font_win32_create(Renderer* renderer, RenderWindow* window, const char* face_name,
                                     int height) {
     if (!renderer || !window) return false;
+    // A font made again replaces its glyphs: the old lists and GDI font would otherwise be lost.
+    if (font_data_->display_list_base != 0 || font_data_->font_handle)
+        renderer->bitmap_font_win32_kill(font_data_.get());
     std::memset(font_data_->face_name, 0, sizeof font_data_->face_name);
     copy_text(font_data_->face_name, face_name);
     font_data_->height = height;

@@ -253,7 +253,9 @@ TEST_F(BitmapText, ReleasedBeforeOrAfterTheManagersStopNothingIsLeft) {
 
 class SystemFont : public GlTest {
 protected:
-    ~SystemFont() override { font->release(renderer); }
+    ~SystemFont() override {
+        if (font) font->release(renderer);
+    }
     Font* font = [] {
         auto* made = new Font;
         made->add_ref();
@@ -330,6 +332,19 @@ TEST_F(SystemFont, ARunOfTextsAndAPlacedTextLandWhereAskedAndLeaveTheStateBalanc
     EXPECT_GE(placed.left, 47);
     EXPECT_GE(placed.bottom, 47) << "the baseline is at the placed point";
     EXPECT_LT(placed.top, 63);
+}
+
+TEST_F(SystemFont, MadeAgainItFreesTheGlyphsItHad) {
+    if (!platform_has_system_fonts) GTEST_SKIP() << "no system fonts here";
+    ONLY_ON(fixed_pipeline);
+    ASSERT_TRUE(font->bitmap_font_win32_create(renderer, window, nullptr, 14));
+    const GLuint first = font->get_font_data()->display_list_base;
+    ASSERT_TRUE(font->bitmap_font_win32_create(renderer, window, nullptr, 20));
+    const GLuint second = font->get_font_data()->display_list_base;
+    font->release(renderer);
+    font = nullptr;
+    EXPECT_FALSE(glIsList(first + 'A'));
+    EXPECT_FALSE(glIsList(second + 'A'));
 }
 
 TEST_F(SystemFont, ASpaceMovesThePenWithoutDrawing) {

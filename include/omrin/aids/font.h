@@ -74,8 +74,8 @@ public:
     /// baseline is one font height below them.
     ///@{
     /// Makes the glyphs of a bold font `height` pixels high. A null name, an empty one or more than 127
-    /// characters (cut) ask for the default face. False for a null renderer or window, or when the glyphs
-    /// cannot be made.
+    /// characters (cut) ask for the default face. Glyphs made before are freed first. False for a null
+    /// renderer or window, or when the glyphs cannot be made.
     bool bitmap_font_win32_create(Renderer* renderer, RenderWindow* window, const char* face_name,
                                   int height);
     /// `length` bytes of `text`. False for null arguments or no text.
