@@ -38,8 +38,8 @@ private:
 /// The `update_` operations of the gizmos change the vertices already built, at once. Angles step round a
 /// full turn in `segments` steps.
 ///
-/// A circle of `radius` in the XZ plane, drawn as a loop. Fewer than 3 segments are raised to 3. Black, 10
-/// units wide and of 10 segments at first.
+/// A circle of `radius` in the XZ plane, drawn as a loop. Fewer than 3 segments are raised to 3. Black, of
+/// radius 10 and 10 segments at first.
 class OMRIN_API Circle : public WireGizmo {
 public:
     Circle();
