@@ -1,5 +1,6 @@
 #include <omrin/core/plugin.h>
 
+#include "core/built_in_plugin.h"
 #include "core/plugin_library.h"
 #include "core/text.h"
 
@@ -231,6 +232,10 @@ void Plugin::update_thread() {
 
 bool Plugin::check_thread() const {
     return data_->thread == Thread();
+}
+
+const char* built_in_build_info() {
+    return "BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]";
 }
 
 } // namespace omrin

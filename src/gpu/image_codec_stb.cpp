@@ -1,5 +1,6 @@
 #include <omrin/gpu/image_codec_stb.h>
 
+#include "core/built_in_plugin.h"
 #include "core/checked.h"
 #include "core/file.h"
 #include "gpu/jpeg_writer.h"
@@ -209,15 +210,12 @@ std::vector<u8> float_pixels_as_rgba(const float* pixels, size_t count, size_t c
 } // namespace
 
 ImageCodecStb::ImageCodecStb() {
-    char build_info[128] = {};
-    std::snprintf(build_info, sizeof build_info, "BUILD_DATE: [%s] - BUILD_TIME: [%s]", __DATE__, __TIME__);
-
     set_type(PLUGIN_TYPE_IMAGE_CODEC);
     set_name("stb");
     set_description(
         "STB image loader. Supported formats: *.JPEG, *.PNG, *.TGA, *.BMP, *.PSD, *.GIF, *.HDR, *.PIC");
     set_author("The omrin authors");
-    set_build_info(build_info);
+    set_build_info(built_in_build_info());
     set_version(0, 1, 0);
 }
 

@@ -1,8 +1,8 @@
 #include <omrin/loaders/loader_3d.h>
 
+#include "core/built_in_plugin.h"
 #include "core/text.h"
 
-#include <cstdio>
 #include <string>
 
 namespace omrin {
@@ -51,13 +51,11 @@ const char* Loader3D::get_loader_description() const {
 }
 
 void Loader3D::describe_built_in_loader(const char* name, const char* description) {
-    char build_info[128] = {};
-    std::snprintf(build_info, sizeof build_info, "BUILD_DATE: [%s] - BUILD_TIME: [%s]", __DATE__, __TIME__);
     set_type(PLUGIN_TYPE_LOADER_3D);
     set_name(name);
     set_description(description);
     set_author("The omrin authors");
-    set_build_info(build_info);
+    set_build_info(built_in_build_info());
     set_version(0, 1, 0);
 }
 

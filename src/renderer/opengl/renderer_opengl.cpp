@@ -1,6 +1,7 @@
 // The OpenGL renderer's life cycle, and the windows and targets that it owns.
 #include "renderer/opengl/renderer_opengl.h"
 
+#include "core/built_in_plugin.h"
 #include "renderer/opengl/gl_helpers.h"
 #include "renderer/opengl/render_target_opengl.h"
 #include "renderer/opengl/render_window_opengl.h"
@@ -8,7 +9,6 @@
 #include <omrin/core/log.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace omrin {
@@ -30,14 +30,11 @@ auto find_owned(std::vector<std::unique_ptr<Owned>>& list, const Base* wanted) {
 } // namespace
 
 RendererOpenGL::RendererOpenGL() {
-    char build_info[128];
-    std::snprintf(build_info, sizeof build_info, "BUILD_DATE: [%s] - BUILD_TIME: [%s]", __DATE__, __TIME__);
-
     set_name("OpenGL");
     set_description("OpenGL renderer (OpenGL 2, 3.x and 4.x supported).");
     set_author("The omrin authors");
     set_version(0, 1, 0);
-    set_build_info(build_info);
+    set_build_info(built_in_build_info());
     set_api_name("OpenGL");
     set_api_type(OMRIN_API3D_OPENGL);
 }
