@@ -100,7 +100,7 @@ bool GpuBuffer::set_state(const char* keywords, bool value) {
     return true;
 }
 
-// Operations of the renderer
+// ---- Operations of the renderer
 
 int GpuBuffer::alloc(Renderer* renderer, GPU_BUFFER_TYPE type, BUFFER_OBJECT_USAGE usage, u32 size,
                      const void* data) {
@@ -179,7 +179,7 @@ void GpuBuffer::unmap(Renderer* renderer) {
     if (renderer) renderer->gpu_buffer_unmap(data_.get());
 }
 
-// Values in mapped memory
+// ---- Values in mapped memory
 
 bool GpuBuffer::set_value_1ui(Renderer* /*renderer*/, u64 offset, u32 value) {
     return write_bytes(*data_, offset, &value, sizeof value);

@@ -88,7 +88,7 @@ int GpuProgram::get_renderer_id() const {
     return data_->renderer_id;
 }
 
-// Loading
+// ---- Loading
 
 bool GpuProgram::shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage, const char* source,
                                          size_t length) {
@@ -159,7 +159,7 @@ bool GpuProgram::is_valid() const {
     return data_->valid;
 }
 
-// Use
+// ---- Use
 
 bool GpuProgram::bind(Renderer* renderer) {
     return renderer && renderer->gpu_program_bind(data_.get());
@@ -181,7 +181,7 @@ bool GpuProgram::run_compute(Renderer* renderer, u32 x, u32 y, u32 z) {
     return renderer && renderer->gpu_program_run_compute(data_.get(), x, y, z);
 }
 
-// Locations and blocks
+// ---- Locations and blocks
 
 int GpuProgram::get_vertex_attrib_location(Renderer* renderer, const char* name) {
     return renderer ? renderer->gpu_program_get_vertex_attrib_location(data_.get(), name) : -1;
@@ -225,7 +225,7 @@ bool GpuProgram::get_uniform_array_stride(Renderer* renderer, const char* name, 
     return renderer && name && renderer->gpu_program_get_uniform_array_stride(data_.get(), &name, 1, stride);
 }
 
-// Settings kept in the record
+// ---- Settings kept in the record
 
 void GpuProgram::set_model_matrix_uniform_name(const char* name) {
     data_->set_model_matrix_uniform_name(name);

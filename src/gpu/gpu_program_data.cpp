@@ -170,7 +170,7 @@ const char* GpuProgramData::get_vertex_attrib_name(size_t index) const {
     return text_at(texts_->vertex_attrib_names, index);
 }
 
-// Sources and logs
+// ---- Sources and logs
 
 bool GpuProgramData::set_shader_source_code(GPU_SHADER_TYPE stage, const char* text, size_t length) {
     return store_at(texts_->sources, stage, text, length);
@@ -196,7 +196,7 @@ const char* GpuProgramData::get_info_log() const {
     return c_str(texts_->link_log);
 }
 
-// Names of the automatic uniforms
+// ---- Names of the automatic uniforms
 
 void GpuProgramData::set_automatic_uniform_name(AUTOMATIC_UNIFORM which, const char* name) {
     const auto index = static_cast<size_t>(which);
@@ -264,7 +264,7 @@ const char* GpuProgramData::get_viewport_uniform_name() const {
     return get_automatic_uniform_name(AUTOMATIC_UNIFORM_VIEWPORT);
 }
 
-// Direct3D
+// ---- Direct3D
 
 void GpuProgramData::d3d11_set_entry_point_name(GPU_SHADER_TYPE stage, const char* name) {
     const auto slot = static_cast<size_t>(stage);
@@ -283,7 +283,7 @@ void* GpuProgramData::d3d11_get_shader_ptr(GPU_SHADER_TYPE stage) const {
     return known ? d3d11_shaders[known->shader_slot] : nullptr;
 }
 
-// Name caches
+// ---- Name caches
 
 int GpuProgramData::_get_uniform_location_from_cache(const char* name) const {
     return look_up(caches_->locations, name, -1);

@@ -184,7 +184,7 @@ bool GpuProgramData::set_uniform_subroutine(GPU_SHADER_TYPE stage, const char* u
     return true;
 }
 
-// Single values
+// ---- Single values
 
 bool GpuProgramData::set_uniform_1i(const char* name, int x) {
     return set_vector(*this, name, GPU_UNIFORM_1I, &Uniform::ints, x);
@@ -282,7 +282,7 @@ bool GpuProgramData::set_uniform_4x4d(const char* name, const double* matrix) {
     return set_values<16>(*this, name, GPU_UNIFORM_4X4D, &Uniform::matrix_4x4d, matrix);
 }
 
-// Arrays
+// ---- Arrays
 
 bool GpuProgramData::_set_uniform_iv(const char* name, const int* values, int count, int components) {
     if (!set_array(*this, name, GPU_UNIFORM_1IV, &Uniform::int_array, values, count, components))

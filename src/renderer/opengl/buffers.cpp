@@ -100,7 +100,7 @@ GLenum RendererOpenGL::gl_buffer_usage(BUFFER_OBJECT_USAGE usage) {
     return look_up(buffer_usages, usage, GL_STATIC_DRAW);
 }
 
-// Shader storage buffers by name
+// ---- Shader storage buffers by name
 
 void RendererOpenGL::set_shader_storage_buffer_usage_override(BUFFER_OBJECT_USAGE usage) {
     buffer_usage_overrides_[GPU_BUFFER_SHADER_STORAGE] = usage;
@@ -150,7 +150,7 @@ void RendererOpenGL::shader_storage_buffer_bind_base(u32 buffer, u32 binding_ind
         gl_.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding_index, buffer);
 }
 
-// Memory barriers
+// ---- Memory barriers
 
 void RendererOpenGL::memory_barrier(u32 flags) {
     GLbitfield bits = 0;
@@ -172,7 +172,7 @@ u32 RendererOpenGL::get_memory_barrier_bits(const char* names) const {
     return bits_named_in(barrier_bits, names);
 }
 
-// Buffers with a record
+// ---- Buffers with a record
 
 bool RendererOpenGL::gpu_buffer_alloc(GpuBufferData* buffer, GPU_BUFFER_TYPE type, BUFFER_OBJECT_USAGE usage,
                                       i64 size, const void* data) {

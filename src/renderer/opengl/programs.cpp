@@ -40,7 +40,7 @@ const char* read_log(std::vector<char>& buffer, int length, int extra, Read read
 
 } // namespace
 
-// Stages
+// ---- Stages
 
 bool RendererOpenGL::compile_shader(GpuProgramData& program, GPU_SHADER_TYPE type, const char* source,
                                     u32* shader) {
@@ -154,7 +154,7 @@ bool RendererOpenGL::gpu_program_rebuild(GpuProgramData* program) {
     return true;
 }
 
-// Linking and binding
+// ---- Linking and binding
 
 bool RendererOpenGL::gpu_program_link(GpuProgramData* program) {
     if (!has_program_object(program) || !gl_.ready()) return false;
@@ -255,7 +255,7 @@ bool RendererOpenGL::gpu_program_run_compute(GpuProgramData* program, u32 x, u32
     return true;
 }
 
-// Attributes
+// ---- Attributes
 
 int RendererOpenGL::gpu_program_get_vertex_attrib_location(GpuProgramData* program, const char* name) {
     if (!has_program_object(program) || !name || name[0] == '\0' || !gl_.ready()) return -1;
@@ -269,7 +269,7 @@ bool RendererOpenGL::gpu_program_bind_vertex_attrib_location(GpuProgramData* pro
     return true;
 }
 
-// Uniform and storage blocks
+// ---- Uniform and storage blocks
 
 int RendererOpenGL::gpu_program_get_uniform_location(GpuProgramData* program, const char* name) {
     if (!has_program_object(program) || !name || !gl_.ready()) return -1;

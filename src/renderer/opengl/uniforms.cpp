@@ -84,7 +84,7 @@ void upload(const GLFunctionTable& gl, const GpuProgramUniform& uniform) {
 
 } // namespace
 
-// Uploading the deferred records
+// ---- Uploading the deferred records
 
 bool RendererOpenGL::gpu_program_optimize_uniforms(GpuProgramData* program) {
     if (!program) return false;
@@ -170,7 +170,7 @@ bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program) {
     return true;
 }
 
-// Setters by name
+// ---- Setters by name
 
 void RendererOpenGL::gpu_program_set_uniform_1i(GpuProgramData* program, const char* name, int x) {
     send_by_name(*this, gl_, program, name, gl_.glUniform1i, x);
@@ -326,7 +326,7 @@ void RendererOpenGL::gpu_program_set_uniform_1ui64v(GpuProgramData* program, con
     if (handles) send_by_name(*this, gl_, program, name, gl_.glUniformHandleui64vARB, count, handles);
 }
 
-// Setters by location
+// ---- Setters by location
 
 void RendererOpenGL::gpu_program_set_uniform_1i_location(int location, int x) {
     send(gl_, location, gl_.glUniform1i, x);
