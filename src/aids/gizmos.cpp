@@ -1,5 +1,7 @@
 #include <omrin/aids/gizmos.h>
 
+#include "aids/helper_children.h"
+
 #include <cmath>
 #include <utility>
 
@@ -282,6 +284,12 @@ bool Sphere::_build() {
     }
     circle_->set_params(radius_, segments_, color_.x, color_.y, color_.z, color_.w);
     return circle_->build(nullptr);
+}
+
+void Sphere::render(Renderer* renderer, Node* node) {
+    if (!get_render_state()) return;
+    _render(renderer);
+    render_children_but(*this, node, renderer, {circle_});
 }
 
 void Sphere::_render(Renderer* renderer) {

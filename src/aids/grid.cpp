@@ -1,5 +1,7 @@
 #include <omrin/aids/grid.h>
 
+#include "aids/helper_children.h"
+
 #include <omrin/aids/line.h>
 
 #include <utility>
@@ -60,6 +62,12 @@ void Grid::draw_line(Renderer* renderer, const vec3& from, const vec3& to) {
 void Grid::draw_in_colour(const vec4& color) {
     line_->set_start_color(color);
     line_->set_end_color(color);
+}
+
+void Grid::render(Renderer* renderer, Node* node) {
+    if (!get_render_state()) return;
+    _render(renderer);
+    render_children_but(*this, node, renderer, {line_});
 }
 
 void Grid::_render(Renderer* renderer) {

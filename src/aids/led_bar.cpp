@@ -1,5 +1,8 @@
 // The LED bar: points along a segment, or the columns of a plane strip, in colours set one by one.
 #include <omrin/aids/led_bar.h>
+
+#include "aids/helper_children.h"
+
 #include <omrin/scene/geometry/flat_shapes.h>
 #include <omrin/scene/geometry/vertex_pool.h>
 
@@ -129,14 +132,8 @@ void QuenLedBar::set_opengl_2_3_rendering_states(bool gl2, Node* node) {
 void QuenLedBar::render(Renderer* renderer, Node* node) {
     if (!get_render_state()) return;
     _render(renderer);
-    // The looks were drawn by _render, when there was something to draw; the other children as usual.
-    const Node* parent = node ? node : this;
-    const size_t count = parent->get_num_children();
-    for (size_t i = 0; i < count; ++i) {
-        Node* child = parent->get_child(i);
-        if (!child || child == data_->pool || child == data_->plane) continue;
-        child->render(renderer, nullptr);
-    }
+    // The looks were drawn by _render, when there was something to draw.
+    render_children_but(*this, node, renderer, {data_->pool, data_->plane});
 }
 
 bool QuenLedBar::_cleanup(Renderer* renderer) {

@@ -144,6 +144,31 @@ TEST_F(LineDrawing, GizmosDrawWhereTheirShapesLie) {
     root->release(renderer);
 }
 
+TEST_F(LineDrawing, TheGridAndTheSphereDrawEachLineOnce) {
+    // Added up without a depth test, a line drawn twice shows twice as bright.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const Rgb once{0, 102, 0};
+    auto* grid = new Grid;
+    grid->add_ref();
+    grid->set_main_z_axis_color(0, 0.4f, 0, 1);
+    EXPECT_THAT(at(draw(*grid), 0, 2.5f), IsAbout(once)) << "the Z axis, the grid's last line";
+    grid->release(renderer);
+
+    auto* sphere = new Sphere;
+    sphere->add_ref();
+    sphere->set_params(4, 32, 0, 0.4f, 0, 1);
+    sphere->build();
+    // From +X the third pass, the sphere's last, is face on: a whole circle.
+    camera->set_up(vec4(0, 1, 0, 0));
+    camera->set_position(vec4(10, 0, 0, 1));
+    camera->set_lookat(vec4(0, 0, 0, 1));
+    EXPECT_GT(draw(*sphere).count(once), 60);
+    sphere->release(renderer);
+    glDisable(GL_BLEND);
+}
+
 TEST_F(LineDrawing, AidsReleasedUndrawnOrThroughTheirParentLeaveNothing) {
     for (Object* aid : std::initializer_list<Object*>{new Grid, new Sphere, new Line, new Curve, new Box}) {
         aid->add_ref();

@@ -139,6 +139,8 @@ public:
     Circle* get_circle() const { return circle_; } ///< Null before the first build.
 
     bool build(Node* node = nullptr) override;
+    /// The three passes, then the children other than the circle.
+    void render(Renderer* renderer, Node* node = nullptr) override;
 
 protected:
     bool _build() override;

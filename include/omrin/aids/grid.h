@@ -31,6 +31,9 @@ public:
     /// The line that draws the grid; null before the first draw.
     Line* get_line() const { return line_; }
 
+    /// Draws the grid, then the children other than its line, which has drawn every line already.
+    void render(Renderer* renderer, Node* node = nullptr) override;
+
 protected:
     /// Releases the line. The materials are not released.
     bool _cleanup(Renderer* renderer) override;
