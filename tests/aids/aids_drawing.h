@@ -12,19 +12,25 @@
 
 namespace omrin::test {
 
-/// GLSL 1.50, or 1.20 on a 2.1 context, with the library's fixed attribute names.
+/// Vertex colours at full strength, in GLSL 1.50, or 1.20 on a 2.1 context, with the library's fixed
+/// attribute names. Points are three pixels wide for each unit of the position's w, which moves nothing.
 inline std::string colour_vertex() {
-    return std::string(context_is(gl_2_1) ? "#version 120\n#define in attribute\n#define out varying\n"
-                                          : "#version 150\n") +
-           "in vec4 omrin_Position;\nin vec4 omrin_Color;\nuniform mat4 omrin_ModelViewProjectionMatrix;\n"
-           "out vec4 shade;\n"
-           "void main() { shade = omrin_Color; gl_Position = omrin_ModelViewProjectionMatrix * omrin_Position; }\n";
+    const bool old = context_is(gl_2_1);
+    return std::string(old ? "#version 120\n#define in attribute\n#define out varying\n" : "#version 150\n") +
+           "in vec4 omrin_Position;\nin vec4 omrin_Color;\n"
+           "uniform mat4 omrin_ModelViewProjectionMatrix;\nout vec4 shade;\n"
+           "void main() {\n"
+           "    shade = omrin_Color;\n"
+           "    gl_PointSize = 3.0 * omrin_Position.w;\n"
+           "    gl_Position = omrin_ModelViewProjectionMatrix * vec4(omrin_Position.xyz, 1.0);\n"
+           "}\n";
 }
 
 inline std::string colour_pixel() {
-    return std::string(context_is(gl_2_1) ? "#version 120\n#define in varying\n#define frag gl_FragColor\n"
-                                          : "#version 150\nout vec4 frag;\n") +
-           "in vec4 shade;\nvoid main() { frag = shade; }\n";
+    const bool old = context_is(gl_2_1);
+    return std::string(old ? "#version 120\n#define in varying\n#define color gl_FragColor\n"
+                           : "#version 150\nout vec4 color;\n") +
+           "in vec4 shade;\nvoid main() { color = shade; }\n";
 }
 
 /// Draws in a 64 x 64 window, 5 pixels a unit, with the world origin at the centre of pixel (31, 31).

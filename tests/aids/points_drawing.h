@@ -1,8 +1,8 @@
-// What the tests of the point and strip aids share: a program that draws vertex colours, and a count of the
-// GL objects that are alive.
+// What the tests of the point and strip aids share: drawing with the colour program, a count of the GL
+// objects that are alive, and the ways an aid goes back.
 #pragma once
 
-#include "support/gl_test.h"
+#include "aids/aids_drawing.h"
 
 #include <omrin/gpu/gpu_program.h>
 #include <omrin/gpu/gpu_program_mgr.h>
@@ -13,26 +13,6 @@
 #include <string>
 
 namespace omrin::test {
-
-/// Vertex colours at full strength, points three pixels wide for each unit of the position's w.
-inline std::string colour_vertex() {
-    const bool old = context_is(gl_2_1);
-    return std::string(old ? "#version 120\n#define in attribute\n#define out varying\n" : "#version 150\n") +
-           "in vec4 omrin_Position;\nin vec4 omrin_Color;\n"
-           "uniform mat4 omrin_ModelViewProjectionMatrix;\nout vec4 shade;\n"
-           "void main() {\n"
-           "    shade = omrin_Color;\n"
-           "    gl_PointSize = 3.0 * omrin_Position.w;\n"
-           "    gl_Position = omrin_ModelViewProjectionMatrix * vec4(omrin_Position.xyz, 1.0);\n"
-           "}\n";
-}
-
-inline std::string colour_pixel() {
-    const bool old = context_is(gl_2_1);
-    return std::string(old ? "#version 120\n#define in varying\n#define color gl_FragColor\n"
-                           : "#version 150\nout vec4 color;\n") +
-           "in vec4 shade;\nvoid main() { color = shade; }\n";
-}
 
 /// A started renderer with the colour program bound.
 class ColourDrawing : public GlTest {
