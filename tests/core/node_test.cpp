@@ -1,4 +1,5 @@
 #include <omrin/core/node.h>
+#include <omrin/core/thread.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -154,6 +155,12 @@ TEST(Nodes, AreNamedAfterTheirIdUntilRenamed) {
     Node next;
     EXPECT_GT(next.get_id(), node.get_id());
     EXPECT_TRUE(node.check_thread());
+}
+
+TEST(Ids, FollowOneAnother) {
+    const int first = GenId();
+    EXPECT_GE(first, 2);
+    EXPECT_EQ(GenId(), first + 1);
 }
 
 TEST(Nodes, ANodeNobodyHoldsGoesAtItsFirstRelease) {

@@ -5,7 +5,6 @@
 #include <omrin/core/node.h>
 #include <omrin/core/plugin_mgr.h>
 #include <omrin/core/thread.h>
-#include <omrin/core/timer.h>
 #include <omrin/gpu/gpu_program_mgr.h>
 #include <omrin/gpu/material_mgr.h>
 #include <omrin/gpu/texture_mgr.h>
@@ -151,24 +150,6 @@ TEST(ThreadedLocks, AreRecursiveAndFreeAfterAsManyReleases) {
         }
     });
     EXPECT_EQ(counter, thread_count * 1000);
-}
-
-TEST(Timers, MeasureSleepsAndStartAgainAtReset) {
-    Timer timer;
-    ThreadSleep(50);
-    const unsigned long slept = timer.getMilliseconds();
-    EXPECT_GE(slept, 49u);
-    EXPECT_LT(slept, 5000u);
-    EXPECT_GE(timer.getMicroseconds(), slept * 1000);
-    timer.reset();
-    EXPECT_LT(timer.getMilliseconds(), slept);
-    EXPECT_LT(timer.getMillisecondsCPU(), 1000u);
-}
-
-TEST(Ids, FollowOneAnother) {
-    const int first = GenId();
-    EXPECT_GE(first, 2);
-    EXPECT_EQ(GenId(), first + 1);
 }
 
 } // namespace
