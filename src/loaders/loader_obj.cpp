@@ -98,8 +98,8 @@ void build_group(const Loader3D_OBJ::ObjFile& file, const Loader3D_OBJ::ObjGroup
     // Runs of faces share a material: it is looked up when it changes.
     const Material* added = nullptr;
     int added_id = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const Loader3D_OBJ::ObjTriangle& triangle = file.triangles[group.triangles[k]];
+    size_t k = 0;
+    group.triangles.for_each([&](const Loader3D_OBJ::ObjTriangle& triangle) {
         const size_t first = 3 * k;
         if (Material* material = file.materials[triangle.material].material) {
             if (material != added) {
@@ -135,7 +135,8 @@ void build_group(const Loader3D_OBJ::ObjFile& file, const Loader3D_OBJ::ObjGroup
             face_normals[k] = vec4(normal.x, normal.y, normal.z, 1);
             for (size_t c = 0; c < 3; ++c) normals.write(first + c, vec4(normal.x, normal.y, normal.z, 0));
         }
-    }
+        ++k;
+    });
     mesh->set_vertices_color(vec4::ONE);
     model.add_child(mesh);
 }

@@ -354,8 +354,7 @@ private:
             triangle.normals[k] = (*picks[k])[2];
         }
         triangle.material = material_;
-        file_.groups[group_].triangles.push_back(static_cast<u32>(file_.triangles.size()));
-        file_.triangles.push_back(triangle);
+        file_.groups[group_].triangles.push_back(triangle);
     }
 
     void group(std::string_view rest) {
@@ -438,6 +437,11 @@ void read_mtl(std::string_view text, ObjFile& file) {
     });
 }
 
+bool ObjFile::has_triangles() const {
+    return std::any_of(groups.begin(), groups.end(),
+                       [](const ObjGroup& group) { return !group.triangles.empty(); });
+}
+
 std::optional<ObjFile> read_obj(const TextPieces& text, const ReadTextFile& read_mtl_file) {
     std::optional<ObjFile> file;
     bool complete = false;
@@ -446,7 +450,7 @@ std::optional<ObjFile> read_obj(const TextPieces& text, const ReadTextFile& read
         ObjReader reader(*file, read_mtl_file);
         complete = text([&](std::string_view piece) { reader.read(piece); });
     });
-    if (!read || !complete || file->num_positions() == 0 || file->triangles.empty()) return std::nullopt;
+    if (!read || !complete || file->num_positions() == 0 || !file->has_triangles()) return std::nullopt;
     return file;
 }
 

@@ -1,10 +1,11 @@
-// The own OBJ and MTL reader: text in memory becomes positions, triangles, groups and materials.
+// The own OBJ and MTL reader: text becomes positions, triangles, groups and materials.
 #pragma once
 
 #include <omrin/core/base.h>
 #include <omrin/core/vector.h>
 #include <omrin/loaders/loader_obj.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -17,6 +18,35 @@ namespace omrin {
 
 class Material;
 
+/// A list that grows by blocks, each as large as all before it up to `largest_block`: growing never moves
+/// what it holds, and leaves at most one block unused.
+template <typename T>
+class BlockList {
+public:
+    void push_back(const T& value) {
+        if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity())
+            blocks_.emplace_back().reserve(std::clamp(size_, first_block, largest_block));
+        blocks_.back().push_back(value);
+        ++size_;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    /// Calls `visit` with each element, in order.
+    template <typename Visit>
+    void for_each(Visit&& visit) const {
+        for (const std::vector<T>& block : blocks_)
+            for (const T& value : block) visit(value);
+    }
+
+private:
+    static constexpr size_t first_block = 1;
+    static constexpr size_t largest_block = size_t(1) << 16;
+    std::vector<std::vector<T>> blocks_;
+    size_t size_ = 0;
+};
+
 struct Loader3D_OBJ::ObjTriangle {
     std::array<u32, 3> positions{};
     std::array<u32, 3> normals{};   ///< 0 when the face gave none.
@@ -27,8 +57,8 @@ struct Loader3D_OBJ::ObjTriangle {
 struct Loader3D_OBJ::ObjGroup {
     std::string name;
     u32 index = 0;
-    std::vector<u32> triangles; ///< Indices into the file's triangles.
-    std::vector<u32> materials; ///< The materials made current while the group was.
+    BlockList<ObjTriangle> triangles; ///< In the file's order.
+    std::vector<u32> materials;       ///< The materials made current while the group was.
 };
 
 struct Loader3D_OBJ::ObjMaterial {
@@ -50,7 +80,6 @@ struct Loader3D_OBJ::ObjFile {
     std::vector<vec3> positions{vec3()};
     std::vector<vec3> texcoords{vec3()};
     std::vector<vec3> normals{vec3()};
-    std::vector<ObjTriangle> triangles;
     std::vector<ObjMaterial> materials;
     std::vector<ObjGroup> groups;
     u32 num_polygons = 0;
@@ -60,6 +89,7 @@ struct Loader3D_OBJ::ObjFile {
     u32 num_positions() const { return static_cast<u32>(positions.size() - 1); }
     u32 num_texcoords() const { return static_cast<u32>(texcoords.size() - 1); }
     u32 num_normals() const { return static_cast<u32>(normals.size() - 1); }
+    bool has_triangles() const;
 };
 
 /// Gives the text of a file that an "mtllib" line names, or nothing when it cannot be read.
