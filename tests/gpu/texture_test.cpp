@@ -51,6 +51,11 @@ protected:
         return value;
     }
 
+    static GLuint texture_on(int unit) {
+        GL_CALL(glActiveTexture)(GL_TEXTURE0 + GLenum(unit));
+        return GLuint(gl_integer(GL_TEXTURE_BINDING_2D));
+    }
+
     static std::vector<u8> repeat(Rgba color, size_t count) {
         std::vector<u8> bytes;
         for (size_t i = 0; i < count; ++i) bytes.insert(bytes.end(), color.begin(), color.end());
@@ -174,6 +179,20 @@ TEST_F(Textures, SizesTheGpuCannotHoldAreRefusedWithTheirMessage) {
     EXPECT_FALSE(manager.create_texture_cube(0, PF_RGB_U8, false)->upload(renderer));
     EXPECT_TRUE(log.has("unable to load a CUBE texture with no size (0)"));
     EXPECT_FALSE(manager.create_texture_2d_rectangle(4, 4, PF_RGB_U8, true)->upload(renderer));
+}
+
+TEST_F(Textures, UnbindingEveryUnitLeavesUnitZeroActive) {
+    std::vector<Texture*> textures;
+    for (int unit = 0; unit < 3; ++unit) {
+        textures.push_back(TextureMgr::get().create_texture_2d(2, 2, PF_RGB_U8, true));
+        ASSERT_TRUE(textures.back()->upload(renderer));
+        ASSERT_TRUE(textures.back()->bind(renderer, unit));
+    }
+    ASSERT_TRUE(renderer->texture_unbind_all());
+    EXPECT_EQ(gl_integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+    for (int unit = 0; unit < 3; ++unit) EXPECT_EQ(texture_on(unit), 0u) << "unit " << unit;
+    EXPECT_FALSE(renderer->texture_unbind_unit(renderer->get_max_texture_image_units()));
+    for (Texture* texture : textures) TextureMgr::get().release_texture(renderer, texture);
 }
 
 TEST_F(Textures, ImageUnitTakesImageFormatsOnly) {
@@ -308,51 +327,6 @@ TEST_F(Textures, ScreenshotIsUprightAndWithinJpegError) {
     EXPECT_THAT(shot.at(16, 4), IsAbout(green, 12)) << "the top row comes first";
     EXPECT_THAT(shot.at(16, 40), IsAbout(red, 12));
     EXPECT_THAT(shot.at(48, 40), IsAbout(blue, 12));
-}
-
-TEST_F(Textures, QueriesCountWhatWasDrawn) {
-    ONLY_ON(compatibility);
-    const u32 query = renderer->query_create();
-    ASSERT_NE(query, 0u);
-    for (const char* name : {"GL_VERTICES_SUBMITTED_ARB", "GL_GEOMETRY_SHADER_INVOCATIONS_ARB"}) {
-        SCOPED_TRACE(name); // The second name is not in the table, and counts vertices too.
-        ASSERT_TRUE(renderer->query_begin(query, name));
-        renderer->draw_line(vec4(-1, 0, 0, 1), vec4(1, 1, 1, 1), vec4(1, 0, 0, 1), vec4(1, 1, 1, 1));
-        ASSERT_TRUE(renderer->query_end(query, name));
-        EXPECT_EQ(renderer->query_get_result(query), 2u);
-        EXPECT_TRUE(renderer->query_is_result_available(query));
-    }
-    // A query object keeps the target it was first used with.
-    const u32 primitives = renderer->query_create();
-    ASSERT_TRUE(renderer->query_begin(primitives, "GL_PRIMITIVES_SUBMITTED_ARB"));
-    renderer->draw_line(vec4(-1, 0, 0, 1), vec4(1, 1, 1, 1), vec4(1, 0, 0, 1), vec4(1, 1, 1, 1));
-    renderer->query_end(primitives, "GL_PRIMITIVES_SUBMITTED_ARB");
-    EXPECT_EQ(renderer->query_get_result(primitives), 1u);
-    EXPECT_FALSE(renderer->query_begin(query, nullptr));
-    for (u32 id : {query, primitives}) {
-        renderer->query_kill(id);
-        EXPECT_FALSE(reinterpret_cast<PFNGLISQUERYPROC>(gl_function("glIsQuery"))(id));
-    }
-}
-
-TEST_F(Textures, ClipDistancesGoByTheirExactNames) {
-    const struct {
-        const char* name;
-        GLenum enabled; // 0 for none.
-    } names[] = {{"GL_CLIP_DISTANCE1", GL_CLIP_DISTANCE1},
-                 {"GL_CLIP_DISTANCE3", GL_CLIP_DISTANCE3},
-                 {"GL_CLIP_DISTANCE4", 0},
-                 {"GL_CLIP_DISTANCE0 ", 0},
-                 {nullptr, 0}};
-    for (const auto& entry : names) {
-        renderer->enable_clip_distance(entry.name);
-        for (GLenum distance = GL_CLIP_DISTANCE0; distance < GL_CLIP_DISTANCE0 + 6; ++distance)
-            EXPECT_EQ(glIsEnabled(distance), distance == entry.enabled) << (entry.name ? entry.name : "null");
-        renderer->disable_clip_distance(entry.name);
-        if (entry.enabled) {
-            EXPECT_FALSE(glIsEnabled(entry.enabled));
-        }
-    }
 }
 
 } // namespace

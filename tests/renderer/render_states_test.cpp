@@ -280,5 +280,25 @@ TEST_F(RenderStates, ResetRestoresWhatStartLeft) {
     EXPECT_EQ(gl_integer(GL_BLEND_DST_RGB), GL_ONE);
 }
 
+TEST_F(RenderStates, ClipDistancesGoByTheirExactNames) {
+    const struct {
+        const char* name;
+        GLenum enabled; // 0 for none.
+    } names[] = {{"GL_CLIP_DISTANCE1", GL_CLIP_DISTANCE1},
+                 {"GL_CLIP_DISTANCE3", GL_CLIP_DISTANCE3},
+                 {"GL_CLIP_DISTANCE4", 0},
+                 {"GL_CLIP_DISTANCE0 ", 0},
+                 {nullptr, 0}};
+    for (const auto& entry : names) {
+        renderer->enable_clip_distance(entry.name);
+        for (GLenum distance = GL_CLIP_DISTANCE0; distance < GL_CLIP_DISTANCE0 + 6; ++distance)
+            EXPECT_EQ(glIsEnabled(distance), distance == entry.enabled) << (entry.name ? entry.name : "null");
+        renderer->disable_clip_distance(entry.name);
+        if (entry.enabled) {
+            EXPECT_FALSE(glIsEnabled(entry.enabled));
+        }
+    }
+}
+
 } // namespace
 } // namespace omrin::test
