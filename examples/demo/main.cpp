@@ -1,30 +1,48 @@
-// The smallest host: a window of its own, the built-in renderer, a few seconds of frames, and a picture of
-// the last one. It shows the ready-made shapes, or the OBJ or 3DS file given to it.
+// A host of the library: a window of its own, the built-in renderer, and a scene drawn in it until the window
+// is closed or Escape is pressed, or for the seconds asked for. The last frame is saved as a picture.
 //
-//     demo [--seconds S] [--picture FILE] [--model FILE]
-#include "aid_show.h"
-#include "model_show.h"
-#include "shape_show.h"
+//     demo [--seconds S] [--picture FILE] [--model FILE] [--core]
+//
+// A model file (OBJ or 3DS) takes the place of the vase; --core asks for a core-profile context, which has
+// no text.
+#include "overlay.h"
+#include "stage.h"
 
 #include <omrin/omrin.h>
 
 #include <windows.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-constexpr int width = 640;
-constexpr int height = 360;
-
 bool window_open = true;
+int window_width = 640;
+int window_height = 360;
+bool resized = false;
 
 LRESULT CALLBACK on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_CLOSE) window_open = false;
-    return DefWindowProcA(window, message, wparam, lparam);
+    switch (message) {
+    case WM_CLOSE:
+        // The window stays until the last frame has been read from it.
+        window_open = false;
+        return 0;
+    case WM_KEYDOWN:
+        if (wparam == VK_ESCAPE) window_open = false;
+        return 0;
+    case WM_SIZE:
+        // A minimised window is 0 by 0: keep drawing at the old size.
+        if (LOWORD(lparam) > 0 && HIWORD(lparam) > 0) {
+            window_width = LOWORD(lparam);
+            window_height = HIWORD(lparam);
+            resized = true;
+        }
+        return 0;
+    default: return DefWindowProcA(window, message, wparam, lparam);
+    }
 }
 
 HWND open_window() {
@@ -36,7 +54,7 @@ HWND open_window() {
     window_class.lpszClassName = "omrin demo";
     RegisterClassA(&window_class);
 
-    RECT frame{0, 0, width, height};
+    RECT frame{0, 0, window_width, window_height};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
     return CreateWindowA(window_class.lpszClassName, "omrin demo", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                          CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
@@ -51,24 +69,55 @@ void pump_messages() {
     }
 }
 
-// A slow walk around the colour wheel, kept dark enough for text over it to stay readable.
-omrin::vec4 color_at(double seconds) {
-    const auto channel = [&](double phase) {
-        return static_cast<float>(0.35 + 0.25 * std::sin(seconds * 0.8 + phase));
-    };
-    return {channel(0), channel(2.1), channel(4.2), 1};
+// A folder among the user's temporary files for what the demo makes at start-up, ending with a separator.
+// It is this process's own, so that demos running side by side never read each other's half-written files.
+std::string make_asset_folder() {
+    char temp[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof temp, temp);
+    std::string folder = length > 0 && length < sizeof temp ? std::string(temp) : std::string(".\\");
+    folder += "omrin-demo-" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+void remove_asset_folder(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((folder + found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// "OpenGL 4.5 on llvmpipe": the version and the driver's name, without their details.
+std::string context_name(omrin::Renderer* renderer) {
+    std::string name = renderer->get_gl_renderer();
+    name = name.substr(0, name.find(" ("));
+    return "OpenGL " + std::to_string(renderer->get_gl_version_major()) + "." +
+           std::to_string(renderer->get_gl_version_minor()) + " on " + name;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    double seconds = 3;
+    double seconds = 0;
     const char* picture = "demo.jpg";
     const char* model_file = nullptr;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
-        if (std::strcmp(argv[i], "--picture") == 0) picture = argv[i + 1];
-        if (std::strcmp(argv[i], "--model") == 0) model_file = argv[i + 1];
+    bool core = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool has_value = i + 1 < argc;
+        if (std::strcmp(argv[i], "--core") == 0) core = true;
+        if (!has_value) continue;
+        if (std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--picture") == 0)
+            picture = argv[++i];
+        else if (std::strcmp(argv[i], "--model") == 0)
+            model_file = argv[++i];
     }
 
     HWND handle = open_window();
@@ -84,59 +133,71 @@ int main(int argc, char** argv) {
     // Multisample formats tend to come with 24 depth bits only.
     omrin::RenderWindow_ExtraData params;
     params.depth_bits = 24;
-    if (!window->create(nullptr, &handle, width, height, "4X MSAA", nullptr, &params) || !renderer->start()) {
+    if (core) {
+        params.gl_major = 3;
+        params.gl_minor = 2;
+        params.core_profile = true;
+    }
+    if (!window->create(nullptr, &handle, window_width, window_height, "4X MSAA", nullptr, &params) ||
+        !renderer->start()) {
         std::fprintf(stderr, "demo: the driver gave no OpenGL context\n");
         omrin::core::stop();
+        DestroyWindow(handle);
         return 1;
     }
     std::printf("demo: %s on %s\n", renderer->get_gl_version(), renderer->get_gl_renderer());
     window->set_vsync(true);
 
-    ShapeShow shapes;
-    ModelShow model;
-    if (model_file) {
-        if (!model.create(renderer, width, height, model_file)) {
-            model.destroy();
-            omrin::core::stop();
-            DestroyWindow(handle);
-            return 1;
-        }
-    } else if (!shapes.create(renderer, width, height)) {
-        std::fprintf(stderr, "demo: the shapes' program did not build\n");
-    }
-    AidShow aids;
-    if (!aids.create(renderer, window, width, height))
-        std::fprintf(stderr, "demo: the aids' program did not build\n");
+    Stage stage;
+    Overlay overlay;
+    const std::string assets = make_asset_folder();
+    const bool ready =
+        stage.create(renderer, assets, model_file, window_width, window_height) &&
+        overlay.create(renderer, window, "omrin  -  " + context_name(renderer), window_width, window_height);
 
     omrin::Timer timer;
     bool pictured = false;
     int frames = 0;
-    while (window_open) {
+    double rate = 0, rate_since = 0;
+    int rate_frames = 0;
+    while (ready) {
         pump_messages();
         const double now = timer.getMilliseconds() / 1000.0;
-        const bool last = now >= seconds || !window_open;
+        const bool last = (seconds > 0 && now >= seconds) || !window_open;
+        if (resized) {
+            window->update_size(window_width, window_height);
+            stage.resize(window_width, window_height);
+            overlay.resize(window_width, window_height);
+            resized = false;
+        }
+        // Frames a second, counted over the last half second.
+        if (now - rate_since >= 0.5) {
+            rate = rate_frames / (now - rate_since);
+            rate_since = now;
+            rate_frames = 0;
+        }
 
-        renderer->set_viewport(0, 0, width, height);
-        renderer->clear_color_depth_buffers(color_at(now), 1);
-        shapes.draw(now);
-        model.draw(now);
-        aids.draw(now);
+        stage.draw(now);
+        overlay.draw(stage.get_camera(), stage.get_bounce(), rate);
         // The back buffer is read before it is shown.
         if (last) pictured = omrin::TextureMgr::get().do_screenshot(renderer, picture);
         window->swap_buffers();
         ++frames;
+        ++rate_frames;
         if (last) break;
     }
 
-    std::printf("demo: %d frames in %.1f s\n", frames, timer.getMilliseconds() / 1000.0);
-    if (pictured)
-        std::printf("demo: the last frame is in %s\n", picture);
-    else
-        std::printf("demo: the last frame could not be written to %s\n", picture);
-    shapes.destroy();
-    model.destroy();
-    aids.destroy();
+    if (ready) {
+        std::printf("demo: %d frames in %.1f s\n", frames, timer.getMilliseconds() / 1000.0);
+        if (pictured)
+            std::printf("demo: the last frame is in %s\n", picture);
+        else
+            std::printf("demo: the last frame could not be written to %s\n", picture);
+    }
+    overlay.destroy();
+    stage.destroy();
+    remove_asset_folder(assets);
     omrin::core::stop("demo: done");
     DestroyWindow(handle);
-    return 0;
+    return ready && pictured ? 0 : 1;
 }
