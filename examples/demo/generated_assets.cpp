@@ -64,6 +64,38 @@ bool written(omrin::Texture* texture, const std::string& file) {
     return done;
 }
 
+// Two by two stone tiles, each a little different, with a bevelled joint around it.
+Rgb paint_tiles(float u, float v) {
+    const int tile = static_cast<int>(u * 2) + 2 * static_cast<int>(v * 2);
+    const float fu = std::fmod(u * 2, 1.0f), fv = std::fmod(v * 2, 1.0f);
+    const float edge = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
+    const Rgb stones[4] = {
+        {0.78f, 0.74f, 0.66f}, {0.66f, 0.62f, 0.56f}, {0.70f, 0.67f, 0.60f}, {0.82f, 0.78f, 0.70f}};
+    const float speckle = 0.06f * grain(u * 3, v * 3);
+    const Rgb stone{stones[tile].r + speckle, stones[tile].g + speckle, stones[tile].b + speckle};
+    return mix(Rgb{0.35f, 0.33f, 0.30f}, stone, smoothstep(0.01f, 0.04f, edge));
+}
+
+// Light diagonal bands over a little grain.
+Rgb paint_bands(float u, float v) {
+    const float band = 0.5f + 0.5f * std::sin((u + v) * 2 * pi * 4);
+    const float shade = 0.75f + 0.2f * smoothstep(0.3f, 0.7f, band) + 0.05f * grain(u, v);
+    return Rgb{shade, shade, shade};
+}
+
+// The vase's glaze: a deep blue with a wave and a line around the belly, on terracotta at the foot.
+Rgb paint_glaze(float u, float v) {
+    const Rgb blue{0.12f, 0.22f, 0.52f};
+    const Rgb cream{0.92f, 0.86f, 0.72f};
+    const Rgb clay{0.70f, 0.36f, 0.22f};
+    const float wave = 0.5f + 0.08f * std::sin(u * 2 * pi * 8);
+    const float line =
+        smoothstep(0.02f, 0.0f, std::abs(v - wave)) + smoothstep(0.012f, 0.0f, std::abs(v - 0.7f));
+    const Rgb color = v < 0.15f ? clay : mix(blue, cream, std::min(line, 1.0f));
+    const float speckle = 0.04f * grain(u, v);
+    return Rgb{color.r + speckle, color.g + speckle, color.b + speckle};
+}
+
 // The colour of the sky looking along a unit direction of the world.
 Rgb sky_color(float x, float y, float z) {
     const Rgb zenith{0.22f, 0.42f, 0.78f};
@@ -104,28 +136,11 @@ float vase_radius(float t) {
 } // namespace
 
 omrin::Texture* make_tile_texture(omrin::Renderer* renderer) {
-    return uploaded(renderer, painted_texture(256, [](float u, float v) {
-                        // Two by two tiles, each a little different, with a bevelled joint around it.
-                        const int tile = static_cast<int>(u * 2) + 2 * static_cast<int>(v * 2);
-                        const float fu = std::fmod(u * 2, 1.0f), fv = std::fmod(v * 2, 1.0f);
-                        const float edge = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
-                        const Rgb stones[4] = {{0.78f, 0.74f, 0.66f},
-                                               {0.66f, 0.62f, 0.56f},
-                                               {0.70f, 0.67f, 0.60f},
-                                               {0.82f, 0.78f, 0.70f}};
-                        Rgb color = stones[tile];
-                        const float speckle = 0.06f * grain(u * 3, v * 3);
-                        color = {color.r + speckle, color.g + speckle, color.b + speckle};
-                        return mix(Rgb{0.35f, 0.33f, 0.30f}, color, smoothstep(0.01f, 0.04f, edge));
-                    }));
+    return uploaded(renderer, painted_texture(256, paint_tiles));
 }
 
 omrin::Texture* make_band_texture(omrin::Renderer* renderer) {
-    return uploaded(renderer, painted_texture(128, [](float u, float v) {
-                        const float band = 0.5f + 0.5f * std::sin((u + v) * 2 * pi * 4);
-                        const float shade = 0.75f + 0.2f * smoothstep(0.3f, 0.7f, band) + 0.05f * grain(u, v);
-                        return Rgb{shade, shade, shade};
-                    }));
+    return uploaded(renderer, painted_texture(128, paint_bands));
 }
 
 bool write_sky_faces(const std::string& folder, std::string files[6]) {
@@ -144,18 +159,7 @@ bool write_sky_faces(const std::string& folder, std::string files[6]) {
 }
 
 std::string write_vase(const std::string& folder) {
-    // The glaze: a deep blue with a band of waves around the belly, on terracotta below.
-    omrin::Texture* glaze = painted_texture(256, [](float u, float v) {
-        const Rgb blue{0.12f, 0.22f, 0.52f};
-        const Rgb cream{0.92f, 0.86f, 0.72f};
-        const Rgb clay{0.70f, 0.36f, 0.22f};
-        const float wave = 0.5f + 0.08f * std::sin(u * 2 * pi * 8);
-        const float line =
-            smoothstep(0.02f, 0.0f, std::abs(v - wave)) + smoothstep(0.012f, 0.0f, std::abs(v - 0.7f));
-        Rgb color = v < 0.15f ? clay : mix(blue, cream, std::min(line, 1.0f));
-        const float speckle = 0.04f * grain(u, v);
-        return Rgb{color.r + speckle, color.g + speckle, color.b + speckle};
-    });
+    omrin::Texture* glaze = painted_texture(256, paint_glaze);
     if (!written(glaze, folder + "vase.jpg")) return {};
 
     const std::string mtl_file = folder + "vase.mtl";

@@ -135,7 +135,6 @@ int main(int argc, char** argv) {
     params.depth_bits = 24;
     if (core) {
         params.gl_major = 3;
-        params.gl_minor = 2;
         params.core_profile = true;
     }
     if (!window->create(nullptr, &handle, window_width, window_height, "4X MSAA", nullptr, &params) ||
