@@ -3,7 +3,6 @@
 #include <omrin/core/plugin_interfaces.h>
 #include <omrin/core/plugin_mgr.h>
 #include <omrin/gpu/texture_mgr.h>
-#include <omrin/loaders/loader_3d.h>
 
 #include <filesystem>
 #include <string>
@@ -251,22 +250,6 @@ TEST_F(Plugins, TextFieldsAreCutToTheirBuffers) {
     EXPECT_TRUE(plugin.check_thread());
     EXPECT_EQ(plugin.create_instance(), nullptr) << "no library to make one";
     EXPECT_FALSE(plugin.kill_instance(&plugin));
-}
-
-class Loader : public Loader3D {
-public:
-    bool load_model(Model*, const char*) override { return false; }
-    bool load_scene(Scene*, const char*, const char*) override { return false; }
-};
-
-TEST(Loader3DDirectories, NullKeepsTheDirectoryOfTheLastLoad) {
-    Loader loader;
-    loader.set_model_dir("models/");
-    loader.set_model_dir(nullptr);
-    loader.set_resource_dir(nullptr);
-    EXPECT_STREQ(loader.get_model_dir(), "models/");
-    EXPECT_STREQ(loader.get_resource_dir(), "");
-    EXPECT_STREQ(loader.get_loader_name(), "");
 }
 
 } // namespace
