@@ -58,7 +58,10 @@ template <size_t Count, typename Value>
 void store_values(GpuProgramData& program, Uniform& uniform, Value* field, const Value* values,
                   bool skip_unchanged) {
     if (skip_unchanged && uniform.upload_count > 0 && same_values<Count>(values, field)) return;
-    std::memmove(field, values, Count * sizeof(Value));
+    // Through a copy of fixed size, which the compiler keeps in registers: the values may be the field's own.
+    Value copied[Count];
+    std::memcpy(copied, values, sizeof(copied));
+    std::memcpy(field, copied, sizeof(copied));
     mark_dirty(program, uniform);
 }
 

@@ -64,14 +64,15 @@ bool Material::_cleanup(Renderer* /*renderer*/) {
 void Material::bind(Renderer* renderer) {
     if (!renderer) return;
     bind_gpu_program(renderer);
-    bind_textures(renderer);
+    // Every draw of every mesh binds its material: one without textures makes no call for them.
+    if (!data_->textures.empty()) bind_textures(renderer);
     if (data_->use_fixed_material_colors) fixed_pipeline_bind_colors(renderer);
 }
 
 void Material::unbind(Renderer* renderer) {
     if (!renderer) return;
     unbind_gpu_program(renderer);
-    unbind_textures(renderer);
+    if (!data_->textures.empty()) unbind_textures(renderer);
 }
 
 void Material::bind_gpu_program(Renderer* renderer) {

@@ -8,30 +8,33 @@
 namespace omrin {
 
 struct ObjectData {
+    // What a frame reads and writes of every object comes first, so that it spans as few cache lines as it
+    // can: the scene's objects are many and seldom all in the cache.
     Tripod tripod;
+    std::vector<Material*> materials;
+    bool use_generic_vertex_attribs = true;
+    bool use_fixed_mvp = false;
+    bool prepare_failed = false;
+    bool instancing = false;
+    bool display_tripod = false;
+    bool display_grid = false;
+    bool send_camera_matrices = true;
+    mutable mat4 absolute_transform; ///< Written at every draw, through get_absolute_transform().
+
     bool build_needed = true;
     mat4 projection;
     mat4 view;
     mutable vec4 absolute_position;
-    mutable mat4 absolute_transform;
     GpuProgram* program = nullptr;
     vec4 tripod_size{2, 2, 2, 1};
-    bool display_tripod = false;
-    bool use_fixed_mvp = false;
-    std::vector<Material*> materials;
     BoundingVolume bounding_volume;
 
-    bool use_generic_vertex_attribs = true;
-    bool instancing = false;
-    bool prepare_failed = false;
     float grid_size_x = 10;
     float grid_size_z = 10;
     int grid_div_x = 10;
     int grid_div_z = 10;
     bool grid_division_lines = true;
     bool grid_frame_lines = true;
-    bool display_grid = false;
-    bool send_camera_matrices = true;
 };
 
 } // namespace omrin

@@ -144,151 +144,117 @@ void disable_generic_array(const GLFunctionTable& gl, int location) {
 
 // ---- Prepare
 
-bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
-    if (!data) return false;
-    data->gpu.prepared = DRAW_PATH_NONE;
-    const bool vertex_arrays = data->get_use_generic_vertex_attribs_state();
-    if (vertex_arrays ? !gl_.ready(gl_.glGenBuffers, gl_.glGenVertexArrays, gl_.glVertexAttribPointer)
-                      : !gl_.fixed_pipeline_ready() || !gl_.glGenBuffers)
-        return false;
+namespace {
 
-    const size_t count = data->get_num_vertices();
-    if (count == 0) return false;
-    if (!data->has_separate_vertex_arrays() && !data->get_vertex_ptr()) return false;
-    // Most draws upload nothing and find their vertex array object: they never need the layout.
-    std::optional<VertexBufferLayout> worked_out;
-    const auto layout = [&]() -> const VertexBufferLayout& {
-        if (!worked_out) worked_out.emplace(*data);
-        return *worked_out;
-    };
+// The steps of a prepare that a steady frame does not take are kept out of line, and marked cold, so that
+// the path every draw runs stays short in the instruction cache.
 
-    // Indices that name a vertex the store lacks would have the GPU read past the vertex buffer. They are
-    // checked whenever the faces or the vertices reach the GPU anew.
-    const bool new_vertices = data->gpu.vertices.id == 0 || data->gpu.vertices.stale;
-    MeshGpuState& gpu = data->gpu;
-    const bool upload_faces =
-        data->get_num_faces() > 0 && (gpu.indices.id == 0 || gpu.indices.stale || data->indices_dirty);
-    if ((upload_faces || (new_vertices && data->get_num_faces() > 0)) && !data->has_valid_faces())
-        return false;
-    const bool upload_edges =
-        wants_quad_edges(*data) && (gpu.quad_edges.id == 0 || gpu.quad_edges.stale || data->quad_edges_dirty);
-    if ((upload_edges || (new_vertices && wants_quad_edges(*data))) &&
-        !all_below(data->get_quad_edge_indices(), data->get_num_quad_edge_indices(), count))
-        return false;
-
+/// Deletes what was built on buffers whose arrays were freed or made anew, even when nothing needs them now.
+[[gnu::cold]] void drop_stale_gpu_objects(const GLFunctionTable& gl, MeshGpuState& gpu) {
     // A vertex array object records the buffers it was built on: new buffers need a new one.
     if (gpu.vertices.stale || gpu.instances.stale || gpu.indices.stale || gpu.quad_edges.stale)
-        delete_gl_vertex_array(gl_, gpu.vertex_array);
-    // Buffers whose arrays were freed or made anew go too, even when nothing needs them now.
+        delete_gl_vertex_array(gl, gpu.vertex_array);
     for (MeshGpuBuffer* buffer : {&gpu.indices, &gpu.quad_edges, &gpu.instances})
-        if (buffer->stale) delete_gl_buffer(gl_, *buffer);
+        if (buffer->stale) delete_gl_buffer(gl, *buffer);
+}
 
-    const GLenum index_usage =
-        gl_usage_for(gpu.index_usage, buffer_usage_overrides_[GPU_BUFFER_ELEMENT_ARRAY]);
-    if (data->get_num_faces() > 0) {
-        const bool created =
-            bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.indices, face_bytes(*data), index_usage);
-        if (created || data->indices_dirty)
-            write_gl_buffer(gl_, GL_ARRAY_BUFFER, 0, face_bytes(*data), face_data(*data));
-        data->indices_dirty = false;
-    }
-    if (wants_quad_edges(*data)) {
-        const size_t bytes = data->get_num_quad_edge_indices() * sizeof(u32);
-        const bool created =
-            bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.quad_edges, bytes, index_usage);
-        if (created || data->quad_edges_dirty)
-            write_gl_buffer(gl_, GL_ARRAY_BUFFER, 0, bytes, data->get_quad_edge_indices());
-        data->quad_edges_dirty = false;
-    }
+[[gnu::cold]] void upload_quad_edges(const GLFunctionTable& gl, MeshData& data, GLenum usage) {
+    const size_t bytes = data.get_num_quad_edge_indices() * sizeof(u32);
+    const bool created = bind_or_create_gl_buffer(gl, GL_ARRAY_BUFFER, data.gpu.quad_edges, bytes, usage);
+    if (created || data.quad_edges_dirty)
+        write_gl_buffer(gl, GL_ARRAY_BUFFER, 0, bytes, data.get_quad_edge_indices());
+    data.quad_edges_dirty = false;
+}
 
-    if (vertex_arrays && data->get_num_instances() > 0) {
-        const InstanceBufferLayout instances(*data);
-        const bool created = bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.instances,
-                                                      instances.total_size, GL_DYNAMIC_DRAW);
+[[gnu::cold]] void upload_instances(const GLFunctionTable& gl, MeshData& data) {
+    const InstanceBufferLayout instances(data);
+    const bool created = bind_or_create_gl_buffer(gl, GL_ARRAY_BUFFER, data.gpu.instances,
+                                                  instances.total_size, GL_DYNAMIC_DRAW);
+    for (size_t s = 0; s < num_std_instance_streams; ++s) {
+        VertexAttribArray& stream = *data.get_instance_stream(static_cast<INSTANCE_STREAM>(s));
+        if (stream.data() && (created || stream.is_update_needed()))
+            write_attrib_array(gl, instances.offsets[s], data.get_num_instances(), stream);
+    }
+    for (size_t k = 0; k < data.get_num_instance_user_streams(); ++k) {
+        VertexAttribArray& stream = *data.get_instance_user_stream(k);
+        if (created || stream.is_update_needed())
+            write_attrib_array(gl, instances.user_base + instances.stream_size * k, data.get_num_instances(),
+                               stream);
+    }
+}
+
+/// Writes the standard attributes to the bound vertex buffer: all of them into new storage, else those
+/// marked dirty.
+[[gnu::cold]] void write_std_attribs(const GLFunctionTable& gl, MeshData& data,
+                                     const VertexBufferLayout& layout, bool created) {
+    if (!layout.separate) {
+        write_gl_buffer(gl, GL_ARRAY_BUFFER, 0, layout.std_size, data.get_vertex_ptr());
+        return;
+    }
+    for (size_t t = 0; t < num_std_vertex_attribs; ++t) {
+        const auto type = static_cast<VERTEX_ATTRIB_TYPE>(t);
+        if (layout.attribs[t].dim > 0 && (created || data.is_dirty(type)))
+            write_gl_buffer(gl, GL_ARRAY_BUFFER, layout.attribs[t].offset,
+                            static_cast<size_t>(data.get_attrib_size(type)), data.get_attrib_ptr(type));
+    }
+}
+
+/// Makes the store's vertex array object, binds it and records the attributes in it.
+[[gnu::cold]] void build_vertex_array(const GLFunctionTable& gl, MeshData& data,
+                                      const VertexBufferLayout& layout) {
+    MeshGpuState& gpu = data.gpu;
+    gl.glGenVertexArrays(1, &gpu.vertex_array);
+    gl.glBindVertexArray(gpu.vertex_array);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id);
+    for (const AttribPlace& place : layout.attribs)
+        if (place.dim > 0) set_generic_array(gl, place.location, place.dim, place.stride, place.offset);
+    for (size_t k = 0; k < data.get_num_user_vertex_attribs(); ++k)
+        set_generic_array(gl, data.get_user_attrib_location(k), 4, 0, layout.user_offset(k));
+    if (data.get_num_instances() > 0) {
+        const InstanceBufferLayout instances(data);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.instances.id);
+        const auto set_stream = [&](const VertexAttribArray& stream, size_t offset) {
+            if (stream.get_attrib_location() < 0) return;
+            set_generic_array(gl, stream.get_attrib_location(), 4, 0, offset);
+            gl.glVertexAttribDivisorARB(static_cast<GLuint>(stream.get_attrib_location()), 1);
+        };
         for (size_t s = 0; s < num_std_instance_streams; ++s) {
-            VertexAttribArray& stream = *data->get_instance_stream(static_cast<INSTANCE_STREAM>(s));
-            if (stream.data() && (created || stream.is_update_needed()))
-                write_attrib_array(gl_, instances.offsets[s], data->get_num_instances(), stream);
+            const VertexAttribArray& stream = *data.get_instance_stream(static_cast<INSTANCE_STREAM>(s));
+            if (stream.data()) set_stream(stream, instances.offsets[s]);
         }
-        for (size_t k = 0; k < data->get_num_instance_user_streams(); ++k) {
-            VertexAttribArray& stream = *data->get_instance_user_stream(k);
-            if (created || stream.is_update_needed())
-                write_attrib_array(gl_, instances.user_base + instances.stream_size * k,
-                                   data->get_num_instances(), stream);
-        }
+        for (size_t k = 0; k < data.get_num_instance_user_streams(); ++k)
+            set_stream(*data.get_instance_user_stream(k), instances.user_base + instances.stream_size * k);
     }
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gpu.vertex_array_elements = 0xFFFFFFFF;
+}
 
-    // The vertex buffer comes last, so that it is the one bound for the client-array pointers.
-    const GLenum vertex_usage = gl_usage_for(gpu.vertex_usage, buffer_usage_overrides_[GPU_BUFFER_ARRAY]);
-    const bool creating = gpu.vertices.id == 0 || gpu.vertices.stale;
-    const bool created = bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.vertices,
-                                                  creating ? layout().total_size : 0, vertex_usage);
-    if (created) gpu.renderer_id = get_id();
-    if (created || data->has_dirty_attribs()) {
-        if (!layout().separate) {
-            write_gl_buffer(gl_, GL_ARRAY_BUFFER, 0, layout().std_size, data->get_vertex_ptr());
-        } else {
-            for (size_t t = 0; t < num_std_vertex_attribs; ++t) {
-                const auto type = static_cast<VERTEX_ATTRIB_TYPE>(t);
-                if (layout().attribs[t].dim > 0 && (created || data->is_dirty(type)))
-                    write_gl_buffer(gl_, GL_ARRAY_BUFFER, layout().attribs[t].offset,
-                                    static_cast<size_t>(data->get_attrib_size(type)),
-                                    data->get_attrib_ptr(type));
-            }
-        }
+/// Gives the bound vertex array object the element buffer that the draw reads, and records the path taken.
+void finish_vertex_array_prepare(const GLFunctionTable& gl, MeshData& data) {
+    // Quad edges may have been switched on or off since the object was built.
+    MeshGpuState& gpu = data.gpu;
+    const u32 elements = element_buffer_for(data);
+    if (elements != gpu.vertex_array_elements) {
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+        gpu.vertex_array_elements = elements;
     }
-    data->clear_dirty_attribs();
-    for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k) {
-        VertexAttribArray& array = *data->get_user_attrib_array(k);
-        if (created || array.is_update_needed())
-            write_attrib_array(gl_, layout().user_offset(k), count, array);
-    }
+    gpu.prepared = DRAW_PATH_VERTEX_ARRAY_OBJECT;
+}
 
-    if (vertex_arrays) {
-        gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
-        if (gpu.vertex_array == 0) {
-            gl_.glGenVertexArrays(1, &gpu.vertex_array);
-            gl_.glBindVertexArray(gpu.vertex_array);
-            gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id);
-            for (const AttribPlace& place : layout().attribs)
-                if (place.dim > 0)
-                    set_generic_array(gl_, place.location, place.dim, place.stride, place.offset);
-            for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k)
-                set_generic_array(gl_, data->get_user_attrib_location(k), 4, 0, layout().user_offset(k));
-            if (data->get_num_instances() > 0) {
-                const InstanceBufferLayout instances(*data);
-                gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.instances.id);
-                const auto set_stream = [&](const VertexAttribArray& stream, size_t offset) {
-                    if (stream.get_attrib_location() < 0) return;
-                    set_generic_array(gl_, stream.get_attrib_location(), 4, 0, offset);
-                    gl_.glVertexAttribDivisorARB(static_cast<GLuint>(stream.get_attrib_location()), 1);
-                };
-                for (size_t s = 0; s < num_std_instance_streams; ++s) {
-                    const VertexAttribArray& stream =
-                        *data->get_instance_stream(static_cast<INSTANCE_STREAM>(s));
-                    if (stream.data()) set_stream(stream, instances.offsets[s]);
-                }
-                for (size_t k = 0; k < data->get_num_instance_user_streams(); ++k)
-                    set_stream(*data->get_instance_user_stream(k),
-                               instances.user_base + instances.stream_size * k);
-            }
-            gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
-            gpu.vertex_array_elements = 0xFFFFFFFF;
-        } else {
-            gl_.glBindVertexArray(gpu.vertex_array);
-        }
-        // Quad edges may have been switched on or off since the object was built.
-        const u32 elements = element_buffer_for(*data);
-        if (elements != gpu.vertex_array_elements) {
-            gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
-            gpu.vertex_array_elements = elements;
-        }
-        gpu.prepared = DRAW_PATH_VERTEX_ARRAY_OBJECT;
-        return true;
-    }
+/// Whether a prepare would upload nothing and find the store's vertex array object built: a steady frame.
+/// Quad edges, instances and user attributes take the full path.
+bool is_steady(const MeshData& data) {
+    const MeshGpuState& gpu = data.gpu;
+    return gpu.vertex_array != 0 && gpu.vertices.id != 0 && !data.has_dirty_attribs() &&
+           !(gpu.vertices.stale || gpu.indices.stale || gpu.quad_edges.stale || gpu.instances.stale) &&
+           (data.get_num_faces() == 0 || (gpu.indices.id != 0 && !data.indices_dirty)) &&
+           !wants_quad_edges(data) && data.get_num_instances() == 0 &&
+           data.get_num_user_vertex_attribs() == 0;
+}
 
-    // Client arrays, from the vertex buffer that is bound.
-    const auto& places = layout().attribs;
+/// Points the fixed-function arrays, and the generic ones the store adds, into the bound vertex buffer.
+void set_client_arrays(const GLFunctionTable& gl, const MeshData& data, const VertexBufferLayout& layout) {
+    const auto& places = layout.attribs;
     if (places[VERTEX_ATTRIB_TYPE_POSITION].dim > 0) {
         const AttribPlace& position = places[VERTEX_ATTRIB_TYPE_POSITION];
         glVertexPointer(position.dim, GL_FLOAT, position.stride, buffer_offset(position.offset));
@@ -300,21 +266,105 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
     }
     if (const AttribPlace& normal = places[VERTEX_ATTRIB_TYPE_NORMAL]; normal.dim > 0) {
         // glNormalPointer always reads three floats: longer elements need their own size as the stride.
-        const int stride = layout().separate ? (normal.dim == 3 ? 0 : normal.dim * 4) : normal.stride;
+        const int stride = layout.separate ? (normal.dim == 3 ? 0 : normal.dim * 4) : normal.stride;
         glNormalPointer(GL_FLOAT, stride, buffer_offset(normal.offset));
         glEnableClientState(GL_NORMAL_ARRAY);
     }
     if (places[VERTEX_ATTRIB_TYPE_UV0].dim > 0)
-        set_tex_coord_array(gl_, GL_TEXTURE0, places[VERTEX_ATTRIB_TYPE_UV0]);
+        set_tex_coord_array(gl, GL_TEXTURE0, places[VERTEX_ATTRIB_TYPE_UV0]);
     if (places[VERTEX_ATTRIB_TYPE_UV1].dim > 0)
-        set_tex_coord_array(gl_, GL_TEXTURE1, places[VERTEX_ATTRIB_TYPE_UV1]);
-    gl_.glClientActiveTexture(GL_TEXTURE0);
+        set_tex_coord_array(gl, GL_TEXTURE1, places[VERTEX_ATTRIB_TYPE_UV1]);
+    gl.glClientActiveTexture(GL_TEXTURE0);
     if (const AttribPlace& tangent = places[VERTEX_ATTRIB_TYPE_TANGENT]; tangent.dim > 0)
-        set_generic_array(gl_, tangent.location, tangent.dim, tangent.stride, tangent.offset);
-    for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k)
-        set_generic_array(gl_, data->get_user_attrib_location(k), 4, 0, layout().user_offset(k));
-    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, element_buffer_for(*data));
-    gpu.prepared = DRAW_PATH_CLIENT_ARRAYS;
+        set_generic_array(gl, tangent.location, tangent.dim, tangent.stride, tangent.offset);
+    for (size_t k = 0; k < data.get_num_user_vertex_attribs(); ++k)
+        set_generic_array(gl, data.get_user_attrib_location(k), 4, 0, layout.user_offset(k));
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, element_buffer_for(data));
+}
+
+} // namespace
+
+bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
+    if (!data) return false;
+    data->gpu.prepared = DRAW_PATH_NONE;
+    const bool vertex_arrays = data->get_use_generic_vertex_attribs_state();
+    if (vertex_arrays ? !gl_.ready(gl_.glGenBuffers, gl_.glGenVertexArrays, gl_.glVertexAttribPointer)
+                      : !gl_.fixed_pipeline_ready() || !gl_.glGenBuffers)
+        return false;
+
+    const size_t count = data->get_num_vertices();
+    if (count == 0) return false;
+    if (!data->has_separate_vertex_arrays() && !data->get_vertex_ptr()) return false;
+    MeshGpuState& gpu = data->gpu;
+    if (vertex_arrays && is_steady(*data)) {
+        // The same bindings as the full path below makes when it finds nothing to do.
+        if (data->get_num_faces() > 0) gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.indices.id);
+        gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id);
+        gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl_.glBindVertexArray(gpu.vertex_array);
+        finish_vertex_array_prepare(gl_, *data);
+        return true;
+    }
+    // The layout is worked out only when something is uploaded or set up with it.
+    std::optional<VertexBufferLayout> worked_out;
+    const auto layout = [&]() -> const VertexBufferLayout& {
+        if (!worked_out) worked_out.emplace(*data);
+        return *worked_out;
+    };
+
+    // Indices that name a vertex the store lacks would have the GPU read past the vertex buffer. They are
+    // checked whenever the faces or the vertices reach the GPU anew.
+    const bool new_vertices = data->gpu.vertices.id == 0 || data->gpu.vertices.stale;
+    const bool upload_faces =
+        data->get_num_faces() > 0 && (gpu.indices.id == 0 || gpu.indices.stale || data->indices_dirty);
+    if ((upload_faces || (new_vertices && data->get_num_faces() > 0)) && !data->has_valid_faces())
+        return false;
+    const bool upload_edges =
+        wants_quad_edges(*data) && (gpu.quad_edges.id == 0 || gpu.quad_edges.stale || data->quad_edges_dirty);
+    if ((upload_edges || (new_vertices && wants_quad_edges(*data))) &&
+        !all_below(data->get_quad_edge_indices(), data->get_num_quad_edge_indices(), count))
+        return false;
+
+    if (gpu.vertices.stale || gpu.instances.stale || gpu.indices.stale || gpu.quad_edges.stale)
+        drop_stale_gpu_objects(gl_, gpu);
+
+    const GLenum index_usage =
+        gl_usage_for(gpu.index_usage, buffer_usage_overrides_[GPU_BUFFER_ELEMENT_ARRAY]);
+    if (data->get_num_faces() > 0) {
+        const bool created =
+            bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.indices, face_bytes(*data), index_usage);
+        if (created || data->indices_dirty)
+            write_gl_buffer(gl_, GL_ARRAY_BUFFER, 0, face_bytes(*data), face_data(*data));
+        data->indices_dirty = false;
+    }
+    if (wants_quad_edges(*data)) upload_quad_edges(gl_, *data, index_usage);
+    if (vertex_arrays && data->get_num_instances() > 0) upload_instances(gl_, *data);
+
+    // The vertex buffer comes last, so that it is the one bound for the client-array pointers.
+    const GLenum vertex_usage = gl_usage_for(gpu.vertex_usage, buffer_usage_overrides_[GPU_BUFFER_ARRAY]);
+    const bool creating = gpu.vertices.id == 0 || gpu.vertices.stale;
+    const bool created = bind_or_create_gl_buffer(gl_, GL_ARRAY_BUFFER, gpu.vertices,
+                                                  creating ? layout().total_size : 0, vertex_usage);
+    if (created) gpu.renderer_id = get_id();
+    if (created || data->has_dirty_attribs()) write_std_attribs(gl_, *data, layout(), created);
+    data->clear_dirty_attribs();
+    for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k) {
+        VertexAttribArray& array = *data->get_user_attrib_array(k);
+        if (created || array.is_update_needed())
+            write_attrib_array(gl_, layout().user_offset(k), count, array);
+    }
+
+    if (!vertex_arrays) {
+        set_client_arrays(gl_, *data, layout());
+        gpu.prepared = DRAW_PATH_CLIENT_ARRAYS;
+        return true;
+    }
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (gpu.vertex_array == 0)
+        build_vertex_array(gl_, *data, layout());
+    else
+        gl_.glBindVertexArray(gpu.vertex_array);
+    finish_vertex_array_prepare(gl_, *data);
     return true;
 }
 
@@ -327,41 +377,38 @@ bool RendererOpenGL::mesh_data_render_prepare_separate_arrays(MeshData* data) {
 
 void RendererOpenGL::mesh_data_render_draw(MeshData* data) {
     if (!data || data->gpu.prepared == DRAW_PATH_NONE || !gl_.ready()) return;
-    const bool vertex_arrays = data->gpu.prepared == DRAW_PATH_VERTEX_ARRAY_OBJECT;
     const size_t count = data->get_num_vertices();
     if (count == 0) return;
-    const GLenum mode = data->tessellation ? GL_PATCHES : GL_TRIANGLES;
-    // Client arrays draw patches only without faces.
-    const GLenum indexed_mode = vertex_arrays ? mode : GL_TRIANGLES;
-    const bool raw = data->has_raw_indices();
-    const GLenum raw_mode =
-        data->get_triangle_type() == MESH_FACE_TRIANGLE_TYPE_STRIP ? GL_TRIANGLE_STRIP : indexed_mode;
-    const GLenum index_type = data->get_index_size() == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    const size_t index_bytes = data->get_index_size() == 16 ? 2 : 4;
-    const bool instanced = vertex_arrays && data->get_num_instances() > 1;
-    const auto instances = static_cast<GLsizei>(data->get_num_instances());
-
     if (wants_quad_edges(*data) && data->gpu.quad_edges.id != 0) {
         glDrawElements(GL_LINES, static_cast<GLsizei>(data->get_num_quad_edge_indices()), GL_UNSIGNED_INT,
                        nullptr);
         return;
     }
+    const bool vertex_arrays = data->gpu.prepared == DRAW_PATH_VERTEX_ARRAY_OBJECT;
+    const bool instanced = vertex_arrays && data->get_num_instances() > 1;
+    const auto instances = static_cast<GLsizei>(data->get_num_instances());
     const size_t faces = data->get_num_faces();
     if (faces > 0 && data->gpu.indices.id != 0) {
-        const GLenum face_mode = raw ? raw_mode : indexed_mode;
+        const bool raw = data->has_raw_indices();
+        // Client arrays draw patches only without faces.
+        const GLenum indexed_mode = vertex_arrays && data->tessellation ? GL_PATCHES : GL_TRIANGLES;
+        const GLenum face_mode = raw && data->get_triangle_type() == MESH_FACE_TRIANGLE_TYPE_STRIP
+                                     ? GL_TRIANGLE_STRIP
+                                     : indexed_mode;
         const size_t per_face = raw ? 1 : 3;
+        const bool short_indices = !raw && data->get_index_size() == 16;
+        const GLenum type = short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
         if (const MaterialSubset* subset = data->current_subset) {
             // Taken in 32 bits, so that the empty subset (0 to 0xFFFFFFFF) draws nothing; kept to the faces.
             const size_t first = subset->first_face;
             size_t run = static_cast<u32>(subset->last_face - subset->first_face + 1);
             run = first < faces ? std::min(run, faces - first) : 0;
             gl_.glDrawRangeElements(face_mode, 0, static_cast<GLuint>(count - 1),
-                                    static_cast<GLsizei>(run * per_face), raw ? GL_UNSIGNED_INT : index_type,
-                                    buffer_offset(first * per_face * (raw ? 4 : index_bytes)));
+                                    static_cast<GLsizei>(run * per_face), type,
+                                    buffer_offset(first * per_face * (short_indices ? 2 : 4)));
             return;
         }
         const auto indices = static_cast<GLsizei>(faces * per_face);
-        const GLenum type = raw ? GL_UNSIGNED_INT : index_type;
         if (instanced && gl_.glDrawElementsInstancedARB)
             gl_.glDrawElementsInstancedARB(face_mode, indices, type, nullptr, instances);
         else

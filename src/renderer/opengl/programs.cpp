@@ -217,11 +217,17 @@ bool RendererOpenGL::gpu_program_bind_instancing_attrib_locations(GpuProgramData
 
 bool RendererOpenGL::gpu_program_bind(GpuProgramData* program) {
     if (!program) return gpu_program_unbind();
-    // The first link tells which of the fixed attribute names the program uses; binding them needs another.
-    if (!gpu_program_link(program)) return false;
-    gpu_program_bind_std_vertex_attrib_locations(program);
-    gpu_program_bind_instancing_attrib_locations(program);
-    if (!gpu_program_link(program)) return false;
+    if (program->linked && !program->std_locations_pending && !program->instancing_locations_pending) {
+        // As every bind after the first: there is nothing to link.
+        if (!has_program_object(program) || !gl_.ready()) return false;
+    } else {
+        // The first link tells which of the fixed attribute names the program uses; binding them needs
+        // another.
+        if (!gpu_program_link(program)) return false;
+        gpu_program_bind_std_vertex_attrib_locations(program);
+        gpu_program_bind_instancing_attrib_locations(program);
+        if (!gpu_program_link(program)) return false;
+    }
 
     state_cache_.current_program_id = program->program_id;
     state_cache_.current_program.reset(program);
