@@ -93,6 +93,14 @@ void remove_asset_folder(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
+// The log is named after the picture, so that demos running side by side keep their logs apart.
+std::string log_name(const std::string& picture) {
+    const size_t dot = picture.find_last_of('.');
+    const size_t slash = picture.find_last_of("/\\");
+    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (has_extension ? picture.substr(0, dot) : picture) + ".log";
+}
+
 // "OpenGL 4.5 on llvmpipe": the version and the driver's name, without their details.
 std::string context_name(omrin::Renderer* renderer) {
     std::string name = renderer->get_gl_renderer();
@@ -126,7 +134,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    omrin::core::start("demo.log", true);
+    omrin::core::start(log_name(picture).c_str(), true);
     omrin::Renderer* renderer = omrin::Kernel::get()->load_core_opengl_renderer_plugin(true);
     renderer->initialize();
     omrin::RenderWindow* window = renderer->render_window_create();
