@@ -66,50 +66,44 @@ std::vector<glm::mat4> glm_inverses() {
     return out;
 }
 
-void mat4_multiply(benchmark::State& state) {
-    const std::vector<mat4> in = as_ours(inputs());
-    std::vector<mat4> out(count);
+/// Times `work(i)` over the batch, which writes `out[i]`, and keeps the compiler from dropping the results.
+template <class Matrix, class Work>
+void time_batch(benchmark::State& state, std::vector<Matrix>& out, Work work) {
     for (auto _ : state) {
-        for (size_t i = 0; i < count; ++i) out[i] = in[2 * i] * in[2 * i + 1];
+        for (size_t i = 0; i < count; ++i) work(i);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
+}
+
+void mat4_multiply(benchmark::State& state) {
+    const std::vector<mat4> in = as_ours(inputs());
+    std::vector<mat4> out(count);
+    time_batch(state, out, [&](size_t i) { out[i] = in[2 * i] * in[2 * i + 1]; });
     report_work(state, agreeing(out, glm_products()));
 }
 
 void glm_multiply(benchmark::State& state) {
     const std::vector<glm::mat4>& in = inputs();
     std::vector<glm::mat4> out(count);
-    for (auto _ : state) {
-        for (size_t i = 0; i < count; ++i) out[i] = in[2 * i] * in[2 * i + 1];
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    time_batch(state, out, [&](size_t i) { out[i] = in[2 * i] * in[2 * i + 1]; });
     report_work(state, double(count));
 }
 
 void mat4_inverse(benchmark::State& state) {
     const std::vector<mat4> in = as_ours(inputs());
     std::vector<mat4> out(count);
-    for (auto _ : state) {
-        for (size_t i = 0; i < count; ++i) {
-            out[i] = in[i];
-            out[i].inverse();
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    time_batch(state, out, [&](size_t i) {
+        out[i] = in[i];
+        out[i].inverse();
+    });
     report_work(state, agreeing(out, glm_inverses()));
 }
 
 void glm_inverse(benchmark::State& state) {
     const std::vector<glm::mat4>& in = inputs();
     std::vector<glm::mat4> out(count);
-    for (auto _ : state) {
-        for (size_t i = 0; i < count; ++i) out[i] = glm::inverse(in[i]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    time_batch(state, out, [&](size_t i) { out[i] = glm::inverse(in[i]); });
     report_work(state, double(count));
 }
 
