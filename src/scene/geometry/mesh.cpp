@@ -26,10 +26,6 @@ struct MeshUserGeometry {
 
 namespace {
 
-vec3 xyz(const vec4& v) {
-    return vec3(v.x, v.y, v.z);
-}
-
 vec3 normalized(vec3 v) {
     v.normalize();
     return v;
@@ -322,7 +318,7 @@ bool Mesh::get_vertex_absolute_position(size_t index, vec4* position) {
 }
 
 void Mesh::set_vertex_normal(size_t index, const vec4& normal) {
-    writable_store().set_normal(index, xyz(normal));
+    writable_store().set_normal(index, normal.get_vec3());
     mesh_data_->mark_dirty(VERTEX_ATTRIB_TYPE_NORMAL);
 }
 
@@ -799,8 +795,8 @@ bool Mesh::_user_geometry_build() {
     if (!alloc_vertex_data() || !alloc_face_data(faces.size(), false)) return false;
     MeshData& data = *mesh_data_;
     for (size_t i = 0; i < count; ++i) {
-        data.set_position(i, xyz(vertices[i].position));
-        data.set_normal(i, xyz(vertices[i].normal));
+        data.set_position(i, vertices[i].position.get_vec3());
+        data.set_normal(i, vertices[i].normal.get_vec3());
         data.set_color(i, vertices[i].color);
         data.set_uv0(i, vertices[i].uv0);
     }

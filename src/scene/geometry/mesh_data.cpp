@@ -327,8 +327,7 @@ bool MeshData::update_attrib_subbuffer(VERTEX_ATTRIB_TYPE type, const vec4* sour
 // ---- Standard attributes, by name
 
 vec3 MeshData::get_position(size_t index) const {
-    const vec4 v = get_attrib(VERTEX_ATTRIB_TYPE_POSITION, index);
-    return vec3(v.x, v.y, v.z);
+    return get_attrib(VERTEX_ATTRIB_TYPE_POSITION, index).get_vec3();
 }
 vec4 MeshData::get_position_4f(size_t index) const {
     return get_attrib(VERTEX_ATTRIB_TYPE_POSITION, index);
@@ -337,8 +336,7 @@ vec4 MeshData::get_color(size_t index) const {
     return get_attrib(VERTEX_ATTRIB_TYPE_COLOR, index);
 }
 vec3 MeshData::get_normal(size_t index) const {
-    const vec4 v = get_attrib(VERTEX_ATTRIB_TYPE_NORMAL, index);
-    return vec3(v.x, v.y, v.z);
+    return get_attrib(VERTEX_ATTRIB_TYPE_NORMAL, index).get_vec3();
 }
 vec4 MeshData::get_uv0(size_t index) const {
     return get_attrib(VERTEX_ATTRIB_TYPE_UV0, index);
@@ -476,8 +474,7 @@ vec4 MeshData::get_user_attrib(size_t attrib, size_t index) const {
 
 vec3 MeshData::get_user_attrib_3f(size_t attrib, size_t index) const {
     if (attrib >= user_attribs_.size() || index >= user_attribs_[attrib].get_num_elements()) return vec3();
-    const vec4 v = user_attribs_[attrib].get(index);
-    return vec3(v.x, v.y, v.z);
+    return user_attribs_[attrib].get(index).get_vec3();
 }
 
 void MeshData::set_user_attrib(size_t attrib, size_t index, const vec4& value) {
