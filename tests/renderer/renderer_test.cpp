@@ -68,13 +68,22 @@ TEST_F(OpenGLRenderer, StartLogsTheDriverAndOnRequestEachFunctionItFetches) {
     std::fflush(stdout);
     const std::string printed = testing::internal::GetCapturedStdout();
 
+    const std::string prefix = "OpenGL function pointer - ";
     std::vector<std::string> fetches;
     for (const std::string& line : log.lines(LOG_LEVEL_INFO))
-        if (line.rfind("OpenGL function pointer - ", 0) == 0) fetches.push_back(line);
+        if (line.rfind(prefix, 0) == 0) fetches.push_back(line);
     ASSERT_EQ(fetches.size(), 151u) << "one for each but the two of the window system";
-    EXPECT_EQ(fetches.front(), "OpenGL function pointer - glPatchParameteri FETCHED OK.");
+    EXPECT_EQ(fetches.front(), prefix + "glPatchParameteri FETCHED OK.");
     EXPECT_THAT(fetches, Contains(HasSubstr("glDrawArraysInstancedARB")));
-    EXPECT_THAT(printed, StartsWith("\nOpenGL function pointer - glPatchParameteri FETCHED OK."));
+
+    // Each line says what the driver says of that name, and the same text is printed behind a newline.
+    std::string each_printed;
+    for (const std::string& line : fetches) {
+        const std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
+        EXPECT_EQ(line, prefix + name + (gl_function(name.c_str()) ? " FETCHED OK." : " NOT AVAILABLE!"));
+        each_printed += "\n" + line;
+    }
+    EXPECT_EQ(printed, each_printed);
 
     const auto debug = log.lines(LOG_LEVEL_DEBUG);
     EXPECT_THAT(debug, Contains(StartsWith("Renderer start(): GL_VERSION: ")));
