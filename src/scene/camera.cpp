@@ -11,11 +11,10 @@ namespace omrin {
 
 namespace {
 
-constexpr float degrees_to_radians = 0.017453292f;
 constexpr float far_plane_epsilon = 0.00001f;
 
 float tan_half(float fov) {
-    return std::tan(fov * 0.5f * degrees_to_radians);
+    return std::tan(to_radians(fov * 0.5f));
 }
 
 } // namespace

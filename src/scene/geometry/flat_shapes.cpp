@@ -10,7 +10,6 @@
 namespace omrin {
 namespace {
 
-constexpr float degrees_to_radians = 0.017453292f;
 constexpr vec3 facing_z{0, 0, 1};
 constexpr vec3 facing_y{0, 1, 0};
 
@@ -161,7 +160,7 @@ bool MeshDisc::_build_disc() {
     const float outer = radius_;
     const float step = 360.0f / static_cast<float>(slices);
     const auto at = [](float radius, float degrees) {
-        const float angle = degrees * degrees_to_radians;
+        const float angle = to_radians(degrees);
         return vec3(radius * std::cos(angle), 0, radius * std::sin(angle));
     };
     for (u32 s = 0; s < slices; ++s) {
@@ -202,7 +201,7 @@ bool MeshEllipse::_build_ellipse() {
 
     writer.vertex(0, vec3(0, 0, 0), facing_y, vec4(0.5f, 0.5f, 1, 1));
     for (u32 s = 0; s <= spokes; ++s) {
-        const float angle = static_cast<float>(s) * sweep_ / static_cast<float>(spokes) * degrees_to_radians;
+        const float angle = to_radians(static_cast<float>(s) * sweep_ / static_cast<float>(spokes));
         const float cos_a = std::cos(angle);
         const float sin_a = std::sin(angle);
         for (u32 k = 0; k < rings; ++k) {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr float pi = 3.1415927f;
 constexpr float two_pi = 6.2831855f;
-constexpr float degrees_to_radians = 0.017453292f;
 
 float ratio(u64 part, u64 whole) {
     return static_cast<float>(part) / static_cast<float>(whole);
@@ -203,7 +202,7 @@ bool MeshTorus::_build_torus() {
     const GridPattern pattern{{{{0, 2, 1}, {1, 2, 3}}}, grid_edges_up_first};
     const bool built = build_grid(*this, n, n, pattern, [&](ShapeWriter& writer, u32 index, u32 i, u32 j) {
         const float t = ratio(j, n);
-        const float phi = t * 360 * degrees_to_radians;
+        const float phi = to_radians(t * 360);
         const vec3 p(centre + r * std::cos(phi), r * std::sin(phi), 0);
         const vec4 uv(2 * ratio(i, n), t, 1, 1);
         if (i == 0) {
@@ -211,7 +210,7 @@ bool MeshTorus::_build_torus() {
             return;
         }
         // The first ring, turned about Y.
-        const float theta = ratio(i, n) * 360 * degrees_to_radians;
+        const float theta = to_radians(ratio(i, n) * 360);
         const float cos_t = std::cos(theta);
         const float sin_t = std::sin(theta);
         const auto turn = [&](const vec3& v) {
