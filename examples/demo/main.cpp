@@ -3,8 +3,7 @@
 //
 //     demo [--seconds S] [--picture FILE] [--model FILE] [--core]
 //
-// A model file (OBJ or 3DS) takes the place of the vase; --core asks for a core-profile context, which has
-// no text.
+// A model file (OBJ or 3DS) takes the place of the vase; --core asks for a core-profile context.
 #include "overlay.h"
 #include "stage.h"
 
@@ -160,7 +159,7 @@ int main(int argc, char** argv) {
     const std::string assets = make_asset_folder();
     const bool ready =
         stage.create(renderer, assets, model_file, window_width, window_height) &&
-        overlay.create(renderer, window, "omrin  -  " + context_name(renderer), window_width, window_height);
+        overlay.create(renderer, "omrin  -  " + context_name(renderer), window_width, window_height);
 
     omrin::Timer timer;
     bool pictured = false;

@@ -1,9 +1,9 @@
 #include "overlay.h"
 
+#include "glyph_page.h"
 #include "shaders.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -15,14 +15,13 @@ constexpr int gizmo_size = 100;
 
 } // namespace
 
-bool Overlay::create(omrin::Renderer* renderer, omrin::RenderWindow* window, const std::string& title,
-                     int width, int height) {
+bool Overlay::create(omrin::Renderer* renderer, const std::string& title, int width, int height) {
     using namespace omrin;
     renderer_ = renderer;
-    window_ = window;
     title_ = title;
     program_ = make_color_program(renderer, vec4(1, 1, 1, 1));
-    if (!program_) return false;
+    text_program_ = make_text_program(renderer);
+    if (!program_ || !text_program_) return false;
 
     scene_ = SceneMgr::get()->create_scene();
     auto* group = new Object;
@@ -43,8 +42,12 @@ bool Overlay::create(omrin::Renderer* renderer, omrin::RenderWindow* window, con
 
     font_ = new Font;
     font_->add_ref();
-    has_text_ = font_->bitmap_font_win32_create(renderer, window, "Arial", text_height);
-    if (!has_text_) std::printf("demo: no text: this context has no fixed-function pipeline to draw it\n");
+    GlyphPage page;
+    has_text_ = make_glyph_page("Arial", text_height, page) &&
+                font_->bm_load_charset_from_memory(page.descriptor.c_str()) &&
+                font_->bm_load_charset_texture_from_memory(
+                    renderer, reinterpret_cast<unsigned char*>(page.image.data()), page.image.size());
+    if (!has_text_) std::printf("demo: no text: the system font could not be put on a page\n");
     tripod_.init(renderer);
     resize(width, height);
     return true;
@@ -58,7 +61,8 @@ void Overlay::resize(int width, int height) {
     camera_->build_projection_ortho(-width / 2.0f, width / 2.0f, -height / 2.0f, height / 2.0f, -1, 1);
     camera_->set_viewport(0, 0, width, height);
     graph_->set_viewport(0, 0, width, height);
-    font_->set_viewport_info(0, 0, width, height);
+    // The text's rows run down from the top left corner.
+    font_->set_position(-width / 2.0f, height / 2.0f, 0);
 }
 
 void Overlay::draw(omrin::Camera* camera, float bounce, double fps) {
@@ -72,19 +76,34 @@ void Overlay::draw(omrin::Camera* camera, float bounce, double fps) {
     tripod_.render(renderer_, camera, width_ - gizmo_size - margin / 2, margin / 2, gizmo_size, gizmo_size);
     renderer_->gpu_program_unbind();
     renderer_->set_depth_test_state(true);
-    if (!has_text_) return;
+    if (has_text_) draw_text(fps);
+}
 
-    // A dark copy a pixel down and right keeps the text readable over the sky.
+void Overlay::draw_text(double fps) {
+    // A dark copy a pixel down and right, queued first, keeps the text readable over the sky.
     const auto line = [&](int x, int y, const char* text) {
-        font_->bitmap_font_win32_render(renderer_, window_, x + 1, y + 1, 0, 0, 0, 0.6f, text,
-                                        std::strlen(text));
-        font_->bitmap_font_win32_render(renderer_, window_, x, y, 1, 1, 1, 1, text, std::strlen(text));
+        font_->bm_draw_text_2d(x + 1, y + 1, 0, 0, 0, 0.6f, text);
+        font_->bm_draw_text_2d(x, y, 1, 1, 1, 1, text);
     };
+    font_->bm_draw_reset();
+    line(margin, margin / 2, title_.c_str());
     char rate[64];
     std::snprintf(rate, sizeof rate, "%.0f frames a second", fps);
-    line(margin, margin / 2, title_.c_str());
     line(margin, margin / 2 + text_height + 4, rate);
     line(margin, height_ - margin - graph_height - text_height - 8, "height of the ball");
+    if (!font_->bm_update_vb(renderer_, false)) return;
+
+    renderer_->set_depth_test_state(false);
+    renderer_->set_blending_state(true);
+    renderer_->set_blending_factors(omrin::RENDERER_BLEND_SRC_ALPHA,
+                                    omrin::RENDERER_BLEND_ONE_MINUS_SRC_ALPHA);
+    camera_->bind(renderer_);
+    text_program_->bind(renderer_);
+    font_->bm_get_charset_texture()->bind(renderer_, 0);
+    font_->bm_render_vb(renderer_);
+    renderer_->gpu_program_unbind();
+    renderer_->set_blending_state(false);
+    renderer_->set_depth_test_state(true);
 }
 
 void Overlay::destroy() {
@@ -95,8 +114,10 @@ void Overlay::destroy() {
         scene_->cleanup(renderer_);
         SceneMgr::get()->kill_scene(renderer_, scene_);
     }
-    if (program_) GpuProgramMgr::get().release_resource(renderer_, program_);
+    for (GpuProgram* program : {program_, text_program_})
+        if (program) GpuProgramMgr::get().release_resource(renderer_, program);
     scene_ = nullptr;
     font_ = nullptr;
     program_ = nullptr;
+    text_program_ = nullptr;
 }

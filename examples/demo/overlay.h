@@ -1,4 +1,4 @@
-// What is drawn over the world, in window pixels: a line of text, a graph of the ball's height and an
+// What is drawn over the world, in window pixels: a few lines of text, a graph of the ball's height and an
 // orientation gizmo.
 #pragma once
 
@@ -8,11 +8,10 @@
 
 class Overlay {
 public:
-    /// Needs a started renderer. `title` heads the text. False, having said why on the standard error, when
-    /// the graph's program does not build. The text needs the fixed-function pipeline, and is left out
-    /// without it.
-    bool create(omrin::Renderer* renderer, omrin::RenderWindow* window, const std::string& title, int width,
-                int height);
+    /// Needs a started renderer. `title` heads the text, which is drawn in glyphs of a system font put on a
+    /// page at start-up. False, having said why on the standard error, when a program does not build.
+    /// Without the font, the overlay goes without text.
+    bool create(omrin::Renderer* renderer, const std::string& title, int width, int height);
 
     /// The window's new size in pixels.
     void resize(int width, int height);
@@ -24,13 +23,15 @@ public:
     void destroy();
 
 private:
+    void draw_text(double fps);
+
     omrin::Renderer* renderer_ = nullptr;
-    omrin::RenderWindow* window_ = nullptr;
     omrin::Scene* scene_ = nullptr;
     omrin::Camera* camera_ = nullptr;
     omrin::Graph2d* graph_ = nullptr;
     omrin::Font* font_ = nullptr;
     omrin::GpuProgram* program_ = nullptr;
+    omrin::GpuProgram* text_program_ = nullptr;
     omrin::SceneRenderer scene_renderer_;
     omrin::aux::TripodVisualizerCamera tripod_;
     std::string title_;

@@ -131,6 +131,27 @@ uniform vec4 tint;
 void main() { color = v_color * tint; }
 )";
 
+const char* const text_vertex = R"(
+in vec4 omrin_Position;
+in vec4 omrin_Color;
+in vec4 omrin_TexCoord0;
+uniform mat4 omrin_ModelViewProjectionMatrix;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+    gl_Position = omrin_ModelViewProjectionMatrix * omrin_Position;
+    v_color = omrin_Color;
+    v_uv = omrin_TexCoord0.xy;
+}
+)";
+
+const char* const text_pixel = R"(
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D tex0;
+void main() { color = vec4(v_color.rgb, v_color.a * texture2D(tex0, v_uv).r); }
+)";
+
 omrin::GpuProgram* build(omrin::Renderer* renderer, const std::string& vertex, const std::string& pixel,
                          const char* name) {
     omrin::GpuProgram* program = omrin::GpuProgramMgr::get().create_gpu_program_from_shaders(
@@ -172,5 +193,13 @@ omrin::GpuProgram* make_color_program(omrin::Renderer* renderer, const omrin::ve
     omrin::GpuProgram* program = build(renderer, vertex_prelude(modern) + color_vertex,
                                        pixel_prelude(modern) + color_pixel, "demo_color");
     if (program) program->set_uniform_4f(nullptr, "tint", tint.x, tint.y, tint.z, tint.w);
+    return program;
+}
+
+omrin::GpuProgram* make_text_program(omrin::Renderer* renderer) {
+    const bool modern = renderer->get_gl_version_major() >= 3;
+    omrin::GpuProgram* program = build(renderer, vertex_prelude(modern) + text_vertex,
+                                       pixel_prelude(modern) + text_pixel, "demo_text");
+    if (program) program->set_uniform_1i(nullptr, "tex0", 0);
     return program;
 }

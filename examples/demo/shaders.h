@@ -22,6 +22,9 @@ omrin::GpuProgram* make_lit_program(omrin::Renderer* renderer, Lighting lighting
 /// particles, the grid and the graph.
 omrin::GpuProgram* make_color_program(omrin::Renderer* renderer, const omrin::vec4& tint);
 
+/// Glyphs from a page on texture unit 0: its red channel is how much of the vertex colour covers a pixel.
+omrin::GpuProgram* make_text_program(omrin::Renderer* renderer);
+
 /// The texture unit that the shadowed program reads the depth map from, and the map's width and height.
 constexpr int shadow_unit = 1;
 constexpr int shadow_map_size = 1024;
