@@ -17,6 +17,21 @@ float tan_half(float fov) {
     return std::tan(to_radians(fov * 0.5f));
 }
 
+/// The inverse of a matrix, worked out again only after the matrix has changed.
+struct LazyInverse {
+    mat4 inverse;
+    bool stale = true;
+
+    const mat4& of(const mat4& matrix) {
+        if (stale) {
+            inverse = matrix;
+            inverse.inverse();
+            stale = false;
+        }
+        return inverse;
+    }
+};
+
 } // namespace
 
 struct CameraData {
@@ -31,8 +46,8 @@ struct CameraData {
     mat4 projection;
     bool projection_right_handed = true;
     mat4 view;
-    mat4 inverse_view;
-    mat4 inverse_projection;
+    LazyInverse inverse_view;
+    LazyInverse inverse_projection;
     bool view_right_handed = true;
     mat4 view_projection;
     bool view_projection_stale = true;
@@ -50,13 +65,11 @@ struct CameraData {
     vec4 lookat{0, 0, 0, 1};
     vec4 up{0, 1, 0, 0};
     bool view_dirty = true;
-    bool inverse_view_stale = true;
-    bool inverse_projection_stale = true;
     Frustum frustum;
 
     void projection_changed() {
         projection_dirty = false;
-        inverse_projection_stale = true;
+        inverse_projection.stale = true;
         view_projection_stale = true;
     }
 
@@ -106,7 +119,7 @@ struct CameraData {
         view.m[13] = -(r[4] * p.x + r[5] * p.y + r[6] * p.z);
         view.m[14] = -(r[8] * p.x + r[9] * p.y + r[10] * p.z);
         view_dirty = false;
-        inverse_view_stale = true;
+        inverse_view.stale = true;
         view_projection_stale = true;
         return true;
     }
@@ -347,7 +360,7 @@ void Camera::set_view_matrix(const mat4& view) {
     CameraData& data = *data_;
     data.view = view;
     data.view_dirty = false;
-    data.inverse_view_stale = true;
+    data.inverse_view.stale = true;
     data.view_projection_stale = true;
 }
 
@@ -473,12 +486,7 @@ const float* Camera::get_projection_matrix_float_ptr() const {
 const mat4& Camera::get_inv_projection_matrix() const {
     CameraData& data = *data_;
     data.rebuild_projection();
-    if (data.inverse_projection_stale) {
-        data.inverse_projection = data.projection;
-        data.inverse_projection.inverse();
-        data.inverse_projection_stale = false;
-    }
-    return data.inverse_projection;
+    return data.inverse_projection.of(data.projection);
 }
 
 bool Camera::update_view_matrix() {
@@ -505,12 +513,7 @@ const float* Camera::get_view_matrix_float_ptr() const {
 const mat4& Camera::get_inv_view_matrix() const {
     CameraData& data = *data_;
     data.rebuild_view();
-    if (data.inverse_view_stale) {
-        data.inverse_view = data.view;
-        data.inverse_view.inverse();
-        data.inverse_view_stale = false;
-    }
-    return data.inverse_view;
+    return data.inverse_view.of(data.view);
 }
 
 const mat4& Camera::get_view_projection_matrix() const {
