@@ -4,8 +4,11 @@
 
 #include "support/gl_test.h"
 
+#include <omrin/gpu/gpu_program.h>
+#include <omrin/gpu/gpu_program_mgr.h>
 #include <omrin/scene/geometry/mesh_data.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -81,6 +84,29 @@ inline std::vector<DrawingPath> drawing_paths() {
     if (context_is(modern)) paths.push_back(DrawingPath::vertex_array_object);
     return paths;
 }
+
+/// A fixture for a drawable that both paths draw: the vertex array path binds `program` around the draw,
+/// made the first time from a program file held in memory.
+class PathDrawing : public GlTest {
+protected:
+    /// Clears, draws and reads back.
+    template <class Drawable>
+    Frame draw_by(DrawingPath path, Drawable& drawable, const char* program_file, const char* name) {
+        clear();
+        if (path == DrawingPath::vertex_array_object) {
+            if (!program)
+                program = GpuProgramMgr::get().create_gpu_program_from_memory(
+                    renderer, program_file, std::strlen(program_file), name);
+            EXPECT_NE(program, nullptr);
+            program->bind(renderer);
+        }
+        drawable.render(renderer);
+        if (path == DrawingPath::vertex_array_object) program->unbind(renderer);
+        return read();
+    }
+
+    GpuProgram* program = nullptr;
+};
 
 /// A store of the class that `format` names.
 inline std::unique_ptr<MeshData> make_store(VERTEX_FORMAT format) {

@@ -119,23 +119,11 @@ in vec4 shade; out vec4 frag;
 void main() { frag = shade; }
 )";
 
-class PolylineDrawing : public GlTest {
+class PolylineDrawing : public PathDrawing {
 protected:
     ~PolylineDrawing() override { line->release(renderer); }
 
-    Frame draw(DrawingPath path) {
-        clear();
-        if (path == DrawingPath::vertex_array_object) {
-            if (!program)
-                program = GpuProgramMgr::get().create_gpu_program_from_memory(
-                    renderer, line_program, std::strlen(line_program), "lines");
-            EXPECT_NE(program, nullptr);
-            program->bind(renderer);
-        }
-        line->render(renderer);
-        if (path == DrawingPath::vertex_array_object) program->unbind(renderer);
-        return read();
-    }
+    Frame draw(DrawingPath path) { return draw_by(path, *line, line_program, "lines"); }
 
     /// `count` vertical lines, one every eighth of the window from its left edge, red then green.
     void make_lines(size_t count) {
@@ -155,7 +143,6 @@ protected:
         created->add_ref();
         return created;
     }();
-    GpuProgram* program = nullptr;
 };
 
 TEST_F(PolylineDrawing, EachModeJoinsTheVerticesItsWay) {

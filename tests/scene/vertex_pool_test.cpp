@@ -74,26 +74,14 @@ in vec4 shade; out vec4 frag;
 void main() { frag = shade; }
 )";
 
-class VertexPoolDrawing : public GlTest {
+class VertexPoolDrawing : public PathDrawing {
 protected:
     ~VertexPoolDrawing() override {
         pool->release(renderer);
         if (buffer) buffer->release(renderer);
     }
 
-    Frame draw(DrawingPath path) {
-        clear();
-        if (path == DrawingPath::vertex_array_object) {
-            if (!program)
-                program = GpuProgramMgr::get().create_gpu_program_from_memory(
-                    renderer, point_program, std::strlen(point_program), "points");
-            EXPECT_NE(program, nullptr);
-            program->bind(renderer);
-        }
-        pool->render(renderer);
-        if (path == DrawingPath::vertex_array_object) program->unbind(renderer);
-        return read();
-    }
+    Frame draw(DrawingPath path) { return draw_by(path, *pool, point_program, "points"); }
 
     /// `count` green points in a row, one every eighth of the window, on pixel centres.
     void make_points(size_t count, bool separate) {
@@ -112,7 +100,6 @@ protected:
         created->add_ref();
         return created;
     }();
-    GpuProgram* program = nullptr;
     GpuBuffer* buffer = nullptr;
 };
 
