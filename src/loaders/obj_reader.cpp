@@ -72,9 +72,10 @@ std::string_view next_word(std::string_view& text) {
 }
 
 // Numbers are read as std::from_chars reads them, whatever the C locale, after one optional '+'. Each reader
-// gives the end of the number, or null with `value` untouched when none starts at `first`.
+// gives the end of the number, or null with `value` untouched when none starts at `first`. Files seldom need
+// the library, and its call stays out of the way of the plain path.
 template <typename Number>
-const char* read_number_as_library(const char* first, const char* last, Number& value) {
+[[gnu::cold]] const char* read_number_as_library(const char* first, const char* last, Number& value) {
     Number read{};
     const auto [end, error] = std::from_chars(first, last, read);
     if (error != std::errc() || end == first) return nullptr;
