@@ -33,13 +33,17 @@ inline std::string colour_pixel() {
            "in vec4 shade;\nvoid main() { color = shade; }\n";
 }
 
+/// The program of these two texts, made through the manager under `name`.
+inline GpuProgram* colour_program(Renderer* renderer, const char* name) {
+    return GpuProgramMgr::get().create_gpu_program_from_shaders(
+        renderer, colour_vertex().c_str(), colour_pixel().c_str(), nullptr, nullptr, nullptr, nullptr, name);
+}
+
 /// Draws in a 64 x 64 window, 5 pixels a unit, with the world origin at the centre of pixel (31, 31).
 class AidDrawing : public GlTest {
 protected:
     AidDrawing() {
-        program = GpuProgramMgr::get().create_gpu_program_from_shaders(renderer, colour_vertex().c_str(),
-                                                                       colour_pixel().c_str(), nullptr,
-                                                                       nullptr, nullptr, nullptr, "colours");
+        program = colour_program(renderer, "colours");
         camera->add_ref();
         camera->set_viewport(0, 0, width, height);
         camera->build_projection_ortho(-6.3f, 6.5f, -6.3f, 6.5f, 1, 100);

@@ -39,9 +39,7 @@ public:
     Round(Renderer* renderer, RenderWindow* window, const std::array<std::string, 6>& faces)
         : renderer_(renderer), window_(window) {
         const bool modern = renderer->get_gl_version_major() >= 3;
-        program_ = GpuProgramMgr::get().create_gpu_program_from_shaders(
-            renderer, colour_vertex().c_str(), colour_pixel().c_str(), nullptr, nullptr, nullptr, nullptr,
-            "lifetime");
+        program_ = colour_program(renderer, "lifetime");
         material_ = MaterialMgr::get().create_material("lifetime");
         material_->set_gpu_program(program_);
         texture_ = TextureMgr::get().create_texture_2d(16, 16, PF_RGB_U8, true);
@@ -267,9 +265,7 @@ enum class Release { on_another_thread, without_renderer, without_renderer_after
 class ReleaseOrders : public GlTest {
 protected:
     ReleaseOrders() {
-        program = GpuProgramMgr::get().create_gpu_program_from_shaders(renderer, colour_vertex().c_str(),
-                                                                       colour_pixel().c_str(), nullptr,
-                                                                       nullptr, nullptr, nullptr, "orders");
+        program = colour_program(renderer, "orders");
         Material* material = MaterialMgr::get().create_material("orders");
         material->set_gpu_program(program);
         Texture* texture = TextureMgr::get().create_texture_2d(8, 8, PF_RGB_U8, true);

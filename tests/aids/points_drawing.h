@@ -17,11 +17,7 @@ namespace omrin::test {
 /// A started renderer with the colour program bound.
 class ColourDrawing : public GlTest {
 protected:
-    ColourDrawing() {
-        program = GpuProgramMgr::get().create_gpu_program_from_shaders(
-            renderer, colour_vertex().c_str(), colour_pixel().c_str(), nullptr, nullptr, nullptr, nullptr,
-            "vertex colours");
-    }
+    ColourDrawing() { program = colour_program(renderer, "vertex colours"); }
 
     ~ColourDrawing() override {
         renderer->gpu_program_unbind();
