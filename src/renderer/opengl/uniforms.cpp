@@ -159,7 +159,8 @@ bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program) {
     if (!program->has_dirty_uniforms) return true;
 
     GpuProgramUniform* const* slots = program->get_uniforms_list();
-    for (size_t slot = 0; slot < program->get_num_uniforms() && slots[slot]; ++slot) {
+    const size_t count = program->get_num_uniforms(); // Uploading adds no record.
+    for (size_t slot = 0; slot < count && slots[slot]; ++slot) {
         GpuProgramUniform& uniform = *slots[slot];
         if (!uniform.dirty || uniform.location < 0) continue;
         upload(gl_, uniform);

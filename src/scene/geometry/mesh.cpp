@@ -590,7 +590,7 @@ bool Mesh::do_linear_tweening(Mesh* a, Mesh* b, float t) {
 // ---- Drawing
 
 void Mesh::_render(Renderer* renderer) {
-    const MaterialSubset* subset = store().current_subset;
+    const MaterialSubset* subset = mesh_data_ ? mesh_data_->current_subset : nullptr;
     render_with_material(renderer, subset ? get_material(subset->material_id) : get_material_by_index(0));
 }
 
