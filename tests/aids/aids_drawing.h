@@ -15,8 +15,7 @@ namespace omrin::test {
 /// Vertex colours at full strength, in GLSL 1.50, or 1.20 on a 2.1 context, with the library's fixed
 /// attribute names. Points are three pixels wide for each unit of the position's w, which moves nothing.
 inline std::string colour_vertex() {
-    const bool old = context_is(gl_2_1);
-    return std::string(old ? "#version 120\n#define in attribute\n#define out varying\n" : "#version 150\n") +
+    return vertex_glsl_opening() +
            "in vec4 omrin_Position;\nin vec4 omrin_Color;\n"
            "uniform mat4 omrin_ModelViewProjectionMatrix;\nout vec4 shade;\n"
            "void main() {\n"
@@ -27,10 +26,7 @@ inline std::string colour_vertex() {
 }
 
 inline std::string colour_pixel() {
-    const bool old = context_is(gl_2_1);
-    return std::string(old ? "#version 120\n#define in varying\n#define color gl_FragColor\n"
-                           : "#version 150\nout vec4 color;\n") +
-           "in vec4 shade;\nvoid main() { color = shade; }\n";
+    return pixel_glsl_opening() + "in vec4 shade;\nvoid main() { color = shade; }\n";
 }
 
 /// The program of these two texts, made through the manager under `name`.

@@ -94,9 +94,7 @@ TEST_F(PlotTest, TheSplinePassesThroughItsKeysAndHoldsItsEnds) {
 class PlotDrawing : public AidDrawing {
 protected:
     PlotDrawing() {
-        const std::string pixel = std::string(context_is(gl_2_1) ? "#version 120\n#define frag gl_FragColor\n"
-                                                                 : "#version 150\nout vec4 frag;\n") +
-                                  "void main() { frag = vec4(1.0); }\n";
+        const std::string pixel = pixel_glsl_opening() + "void main() { color = vec4(1.0); }\n";
         white_program = GpuProgramMgr::get().create_gpu_program_from_shaders(
             renderer, colour_vertex().c_str(), pixel.c_str(), nullptr, nullptr, nullptr, nullptr, "white");
         look_ahead();

@@ -15,16 +15,14 @@ namespace {
 class LightBinding : public GlTest {
 protected:
     LightBinding() {
-        const std::string version = context_is(gl_2_1) ? "#version 120\n" : "#version 150\n";
-        const std::string vertex = version + (context_is(gl_2_1) ? "attribute" : "in") +
-                                   " vec4 omrin_Position;\nvoid main() { gl_Position = omrin_Position; }\n";
+        const std::string vertex = vertex_glsl_opening() +
+                                   "in vec4 omrin_Position;\nvoid main() { gl_Position = omrin_Position; }\n";
         const std::string pixel =
-            version + (context_is(gl_2_1) ? "" : "out vec4 color;\n") +
+            pixel_glsl_opening() +
             "uniform vec4 omrin_light_position_3, omrin_light_ambient_3, omrin_light_diffuse_3, "
-            "omrin_light_specular_3;\nuniform float omrin_light_radius_3;\nvoid main() { " +
-            (context_is(gl_2_1) ? "gl_FragColor" : "color") +
-            " = omrin_light_position_3 + omrin_light_ambient_3 + omrin_light_diffuse_3 + "
-            "omrin_light_specular_3 + vec4(omrin_light_radius_3); }\n";
+            "omrin_light_specular_3;\nuniform float omrin_light_radius_3;\n"
+            "void main() { color = omrin_light_position_3 + omrin_light_ambient_3 + "
+            "omrin_light_diffuse_3 + omrin_light_specular_3 + vec4(omrin_light_radius_3); }\n";
         program = GpuProgramMgr::get().create_gpu_program_from_shaders(
             renderer, vertex.c_str(), pixel.c_str(), nullptr, nullptr, nullptr, nullptr, "lit");
         light.set_index(3);

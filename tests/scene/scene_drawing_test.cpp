@@ -22,8 +22,7 @@ namespace {
 
 // Lambert lighting of a texture by light 0, in the flavour of GLSL that the context draws with.
 std::string lit_vertex() {
-    const bool old = context_is(gl_2_1);
-    return std::string(old ? "#version 120\n#define in attribute\n#define out varying\n" : "#version 150\n") +
+    return vertex_glsl_opening() +
            "in vec4 omrin_Position;\nin vec4 omrin_Normal;\nin vec4 omrin_TexCoord0;\n"
            "uniform mat4 omrin_ModelViewProjectionMatrix;\nuniform mat4 omrin_ModelMatrix;\n"
            "out vec3 v_normal;\nout vec3 v_place;\nout vec2 v_uv;\n"
@@ -36,10 +35,7 @@ std::string lit_vertex() {
 }
 
 std::string lit_pixel() {
-    const bool old = context_is(gl_2_1);
-    return std::string(old ? "#version 120\n#define in varying\n#define color gl_FragColor\n#define texture "
-                             "texture2D\n"
-                           : "#version 150\nout vec4 color;\n") +
+    return pixel_glsl_opening() +
            "in vec3 v_normal;\nin vec3 v_place;\nin vec2 v_uv;\n"
            "uniform sampler2D tex0;\nuniform vec4 omrin_light_position_0;\nuniform vec4 omrin_light_diffuse_0;\n"
            "void main() {\n"

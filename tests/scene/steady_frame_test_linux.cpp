@@ -70,17 +70,13 @@ long allocations_of(Work work) {
 }
 
 std::string flat_vertex() {
-    const bool old = context_is(gl_2_1);
-    return std::string(old ? "#version 120\n#define in attribute\n" : "#version 150\n") +
+    return vertex_glsl_opening() +
            "in vec4 omrin_Position;\nuniform mat4 omrin_ModelViewProjectionMatrix;\n"
            "void main() { gl_Position = omrin_ModelViewProjectionMatrix * omrin_Position; }\n";
 }
 
 std::string flat_pixel() {
-    const bool old = context_is(gl_2_1);
-    return std::string(old ? "#version 120\n#define color gl_FragColor\n"
-                           : "#version 150\nout vec4 color;\n") +
-           "void main() { color = vec4(1.0); }\n";
+    return pixel_glsl_opening() + "void main() { color = vec4(1.0); }\n";
 }
 
 class SteadyFrame : public GlTest {

@@ -11,6 +11,17 @@ bool context_is(unsigned contexts) {
     return contexts & (name == "core" ? core_profile : name == "2.1" ? gl_2_1 : compatibility);
 }
 
+std::string vertex_glsl_opening() {
+    return context_is(gl_2_1) ? "#version 120\n#define in attribute\n#define out varying\n"
+                              : "#version 150\n";
+}
+
+std::string pixel_glsl_opening() {
+    return context_is(gl_2_1)
+               ? "#version 120\n#define in varying\n#define color gl_FragColor\n#define texture texture2D\n"
+               : "#version 150\nout vec4 color;\n";
+}
+
 RenderWindow_ExtraData GlTest::context_params() {
     RenderWindow_ExtraData params;
     params.depth_bits = 24;

@@ -9,6 +9,7 @@
 #include <omrin/renderer/renderer.h>
 
 #include <memory>
+#include <string>
 
 namespace omrin::test {
 
@@ -25,6 +26,14 @@ enum Context : unsigned {
 
 /// Whether this run's context is one of `contexts`.
 bool context_is(unsigned contexts);
+
+/// \name The opening lines of a GLSL text for this run's context
+/// GLSL 1.50, or 1.20 on a 2.1 context with the newer words defined. After them a vertex text declares its
+/// inputs `in` and its outputs `out`; a pixel text reads `in`, samples with `texture` and writes `color`.
+///@{
+std::string vertex_glsl_opening();
+std::string pixel_glsl_opening();
+///@}
 
 /// Opens a test that means nothing on the other contexts.
 #define ONLY_ON(contexts)                                                                                    \
