@@ -162,6 +162,39 @@ TEST_F(ObjLoading, AByteOrderMarkIsNotPartOfTheFirstLine) {
     }
 }
 
+TEST_F(ObjLoading, OwnReaderFillsEveryVertexLayoutAlike) {
+    HeldModel plain = load_obj("ObjLoaderV1");
+    ASSERT_TRUE(plain);
+    MeshDataVertexAttribsAllocParams interleaved;
+    interleaved.separate_arrays = false;
+    MeshDataVertexAttribsAllocParams stand_ins;
+    stand_ins.std_attribs = false;
+    stand_ins.num_user_attribs = 6;
+    MeshDataVertexAttribsAllocParams aligned;
+    aligned.alignment = 64;
+    kernel.set_current_3d_obj_loader_name("ObjLoaderV1");
+    for (const auto& params : {interleaved, stand_ins, aligned}) {
+        SCOPED_TRACE(params.separate_arrays ? (params.std_attribs ? "aligned" : "stand-ins") : "interleaved");
+        HeldModel model =
+            hold(aux::load_model_from_file_obj(params, "scene.obj", model_dir().c_str(), nullptr));
+        ASSERT_TRUE(model);
+        ASSERT_EQ(model->get_num_children(), plain->get_num_children());
+        for (size_t m = 0; m < plain->get_num_children(); ++m) {
+            MeshData& expected = *mesh(*plain, m)->get_mesh_data();
+            MeshData& data = *mesh(*model, m)->get_mesh_data();
+            ASSERT_EQ(data.get_num_vertices(), expected.get_num_vertices());
+            for (size_t i = 0; i < data.get_num_vertices(); ++i) {
+                const Vertex got = data.get_vertex_v2(i);
+                const Vertex want = expected.get_vertex_v2(i);
+                EXPECT_THAT(got.position, IsNear(want.position)) << "vertex " << i;
+                EXPECT_THAT(got.normal, IsNear(want.normal)) << "vertex " << i;
+                EXPECT_THAT(got.uv0, IsNear(want.uv0)) << "vertex " << i;
+                EXPECT_THAT(got.color, IsNear(want.color)) << "vertex " << i;
+            }
+        }
+    }
+}
+
 TEST_F(ObjLoading, OwnReaderReadsNumbersAsTheStandardLibraryDoes) {
     // Plain decimals that need every bit of a float, and the forms that the library reads for the reader.
     const char* numbers[] = {"16777217",
