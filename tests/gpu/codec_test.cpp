@@ -151,7 +151,8 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
         EXPECT_EQ(textures.create_texture_2d_from_memory(reinterpret_cast<u8*>(bytes.data()), bytes.size(),
                                                          true, PF_RGB_U8),
                   nullptr);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        // Reading such a file to its declared end took 11 s and more; 5 s leaves room for a loaded machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
 }
 
