@@ -177,7 +177,10 @@ stbi_uc* decode(const u8* data, size_t size, int* width, int* height, int asked)
 /// file has at least one bit for each block of its largest component. Without this the decoder would make up
 /// every missing block of such a file, which takes long for a large picture.
 bool jpeg_lacks_blocks(const u8* data, size_t size) {
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    // The decoder takes a start marker after any number of fill bytes, as it takes every marker.
+    size_t marker = 1;
+    while (marker < size && data[marker] == 0xFF) ++marker;
+    if (size == 0 || data[0] != 0xFF || marker == size || data[marker] != 0xD8) return false;
     int width = 0;
     int height = 0;
     int channels = 0;

@@ -143,6 +143,8 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
         {"tga", claiming_side(encode_tga(eight_colors()), 12, 16384, false)},
         // Two blocks' worth of coded data for a million: its end marker comes where they should be.
         {"jpeg", claiming_side(jpeg, frame + 5, 8192, true)},
+        // The decoder passes over fill bytes before the start marker.
+        {"jpeg after fill bytes", "\xFF\xFF" + claiming_side(jpeg, frame + 5, 8192, true)},
     };
     for (const auto& file : cases) {
         SCOPED_TRACE(file.name);
