@@ -172,6 +172,11 @@ stbi_uc* decode(const u8* data, size_t size, int* width, int* height, int asked)
     return decode.pixels;
 }
 
+/// A PSD file with no channels holds no pixels, and the decoder would make up every one that it declares.
+bool is_psd_without_channels(const u8* data, size_t size) {
+    return size >= 14 && std::memcmp(data, "8BPS", 4) == 0 && data[12] == 0 && data[13] == 0;
+}
+
 /// Whether a JPEG's header declares more 8 × 8 blocks than its bytes can hold. Every scan codes each block
 /// that it covers with a code of at least one bit, and each block's first coefficient needs a scan, so the
 /// file has at least one bit for each block of its largest component. Without this the decoder would make up
@@ -237,7 +242,7 @@ bool ImageCodecStb::load_image_from_memory(Image* image, u8* data, size_t size, 
 
     int width = 0;
     int height = 0;
-    if (jpeg_lacks_blocks(data, size)) return false;
+    if (jpeg_lacks_blocks(data, size) || is_psd_without_channels(data, size)) return false;
     const int asked = is_pic(data, size) ? 4 : channels;
     Decoded decoded(decode(data, size, &width, &height, asked));
     if (decoded && asked != channels) {

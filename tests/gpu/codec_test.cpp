@@ -135,6 +135,9 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
     const std::string jpeg = jpeg_of(blocks, dir);
     const size_t frame = jpeg.find("\xFF\xC0");
     ASSERT_NE(frame, std::string::npos);
+    // No channel to read, for 8192 × 8192 pixels.
+    std::string psd = encode_psd(eight_colors());
+    psd.replace(12, 10, std::string("\0\0\0\0\x20\0\0\0\x20\0", 10));
     const struct {
         const char* name;
         std::string bytes;
@@ -145,6 +148,7 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
         {"jpeg", claiming_side(jpeg, frame + 5, 8192, true)},
         // The decoder passes over fill bytes before the start marker.
         {"jpeg after fill bytes", "\xFF\xFF" + claiming_side(jpeg, frame + 5, 8192, true)},
+        {"psd without channels", psd},
     };
     for (const auto& file : cases) {
         SCOPED_TRACE(file.name);
