@@ -177,6 +177,15 @@ bool is_psd_without_channels(const u8* data, size_t size) {
     return size >= 14 && std::memcmp(data, "8BPS", 4) == 0 && data[12] == 0 && data[13] == 0;
 }
 
+/// Whether a GIF's canvas has more pixels than its bytes could code. The decoder fills the whole canvas
+/// before it reads a frame, and a code, of one bit at the least, stands for no more than 4096 pixels.
+bool gif_canvas_exceeds_its_bytes(const u8* data, size_t size) {
+    if (size < 10 || std::memcmp(data, "GIF8", 4) != 0) return false;
+    const u64 width = data[6] | unsigned{data[7]} << 8;
+    const u64 height = data[8] | unsigned{data[9]} << 8;
+    return width * height > u64(size) * 8 * 4096;
+}
+
 /// Whether a JPEG's header declares more 8 × 8 blocks than its bytes can hold. Every scan codes each block
 /// that it covers with a code of at least one bit, and each block's first coefficient needs a scan, so the
 /// file has at least one bit for each block of its largest component. Without this the decoder would make up
@@ -194,6 +203,12 @@ bool jpeg_lacks_blocks(const u8* data, size_t size) {
         return false;
     const u64 blocks = (u64(width) + 7) / 8 * ((u64(height) + 7) / 8);
     return blocks / 8 > size;
+}
+
+/// Whether a file declares far more pixels than it holds, all of which the decoder would make up.
+bool declares_more_than_it_holds(const u8* data, size_t size) {
+    return jpeg_lacks_blocks(data, size) || is_psd_without_channels(data, size) ||
+           gif_canvas_exceeds_its_bytes(data, size);
 }
 
 /// The format that a request decodes to, which also gives the number of channels.
@@ -242,7 +257,7 @@ bool ImageCodecStb::load_image_from_memory(Image* image, u8* data, size_t size, 
 
     int width = 0;
     int height = 0;
-    if (jpeg_lacks_blocks(data, size) || is_psd_without_channels(data, size)) return false;
+    if (declares_more_than_it_holds(data, size)) return false;
     const int asked = is_pic(data, size) ? 4 : channels;
     Decoded decoded(decode(data, size, &width, &height, asked));
     if (decoded && asked != channels) {

@@ -138,6 +138,9 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
     // No channel to read, for 8192 × 8192 pixels.
     std::string psd = encode_psd(eight_colors());
     psd.replace(12, 10, std::string("\0\0\0\0\x20\0\0\0\x20\0", 10));
+    // A canvas of 8192 × 8192 pixels for one small frame.
+    std::string gif = encode_gif(eight_colors());
+    gif.replace(6, 4, std::string("\0\x20\0\x20", 4));
     const struct {
         const char* name;
         std::string bytes;
@@ -149,6 +152,7 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
         // The decoder passes over fill bytes before the start marker.
         {"jpeg after fill bytes", "\xFF\xFF" + claiming_side(jpeg, frame + 5, 8192, true)},
         {"psd without channels", psd},
+        {"gif with a vast canvas", gif},
     };
     for (const auto& file : cases) {
         SCOPED_TRACE(file.name);
