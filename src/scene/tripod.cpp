@@ -12,21 +12,24 @@ quat rotation_about(const vec4& axis, float degrees) {
 // Every moving object comes through here each frame, so the three factors are combined in place
 // instead of being multiplied as full matrices.
 mat4 compose(TRANSFORM_ORDER order, const vec4& position, const quat& orientation, const vec4& scale) {
+    // Many objects are neither turned nor scaled: the identity already holds what those factors would give.
+    const bool turned = orientation.x != 0 || orientation.y != 0 || orientation.z != 0 || orientation.w != 1;
+    const bool scaled = scale.x != 1 || scale.y != 1 || scale.z != 1;
     mat4 result;
-    result.from_quat(orientation);
+    if (turned) result.from_quat(orientation);
 
     vec4 translation = position.get_vec3();
     if (order == TRANSFORM_ORDER_RTS) translation = result * translation;
 
     // Scaling before the turn scales the columns of the rotation; after it, the rows. Spelt out per axis,
     // so that the compiler needs no index and no branch inside the loop.
-    if (order != TRANSFORM_ORDER_TSR) {
+    if (scaled && order != TRANSFORM_ORDER_TSR) {
         for (size_t row = 0; row < 3; ++row) {
             result.m[row] *= scale.x;
             result.m[4 + row] *= scale.y;
             result.m[8 + row] *= scale.z;
         }
-    } else {
+    } else if (scaled) {
         for (size_t column = 0; column < 3; ++column) {
             result.m[4 * column] *= scale.x;
             result.m[4 * column + 1] *= scale.y;

@@ -138,6 +138,40 @@ TEST(Objects, PlaceThemselvesThroughTheirAncestors) {
     EXPECT_THAT(vec3(axes[0], axes[1], axes[2]), IsNearXyz(0, 0, -1));
 }
 
+TEST(Objects, ComposeTheirTripodInTheOrderAsked) {
+    struct Case {
+        TRANSFORM_ORDER order;
+        bool turned;
+        bool scaled;
+    };
+    const Case cases[] = {
+        {TRANSFORM_ORDER_TRS, true, true},  {TRANSFORM_ORDER_RTS, true, true},
+        {TRANSFORM_ORDER_TSR, true, true},  {TRANSFORM_ORDER_RST, true, true},
+        {TRANSFORM_ORDER_TRS, false, true}, {TRANSFORM_ORDER_RST, false, true},
+        {TRANSFORM_ORDER_TSR, true, false}, {TRANSFORM_ORDER_RTS, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "order " << c.order << ", turned " << c.turned << ", scaled " << c.scaled);
+        Object object;
+        Tripod& tripod = *object.get_tripod();
+        tripod.set_transform_order(c.order);
+        tripod.set_position(3, -1, 2, 1);
+        if (c.turned) tripod.set_orientation_euler_angles(30, 50, -20);
+        if (c.scaled) tripod.set_scale(2, 0.5f, 3);
+
+        mat4 move, turn, scale;
+        move.init_translate(3, -1, 2);
+        turn.from_quat(tripod.get_orientation());
+        scale.init_scale(c.scaled ? 2 : 1, c.scaled ? 0.5f : 1, c.scaled ? 3 : 1);
+        const mat4 expected = c.order == TRANSFORM_ORDER_TRS   ? move * turn * scale
+                              : c.order == TRANSFORM_ORDER_RTS ? turn * move * scale
+                              : c.order == TRANSFORM_ORDER_TSR ? move * scale * turn
+                                                               : turn * scale * move;
+        EXPECT_THAT(object.get_transform(), IsNear(expected));
+    }
+}
+
 TEST(Objects, HoldOneReferenceOnTheirProgramPerSetting) {
     GpuProgram* program = new GpuProgram;
     program->add_ref();
