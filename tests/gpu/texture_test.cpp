@@ -195,6 +195,43 @@ TEST_F(Textures, UnbindingEveryUnitLeavesUnitZeroActive) {
     for (Texture* texture : textures) TextureMgr::get().release_texture(renderer, texture);
 }
 
+// A bare texture holds its image on either target, with or without compression and mipmaps; OpenGL gives a
+// rectangle neither mipmaps nor the S3TC formats, so it is made without them rather than left empty.
+TEST_F(Textures, BareTexturesHoldTheirImageOnEitherTarget) {
+    const std::vector<u8> pixels = repeat(opaque_red, 8 * 8);
+    const struct {
+        bool rectangle, compress, mipmaps;
+        int levels;
+    } rows[] = {
+        {false, false, true, 4}, {false, true, false, 1}, {true, false, true, 1}, {true, true, false, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << (row.rectangle ? "rectangle" : "2D") << (row.compress ? ", compressed" : "")
+                     << (row.mipmaps ? ", mipmaps" : ""));
+        const GLenum target = row.rectangle ? GL_TEXTURE_RECTANGLE : GL_TEXTURE_2D;
+        const u32 id =
+            row.rectangle
+                ? renderer->gl_texture_rect_create(8, 8, PF_RGBA_U8, row.compress, row.mipmaps, pixels.data())
+                : renderer->gl_texture_2d_create(8, 8, PF_RGBA_U8, row.compress, row.mipmaps, pixels.data());
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(gl_pixels(target, id), pixels);
+        const size_t last_side = size_t(8) >> (row.levels - 1);
+        EXPECT_EQ(gl_pixels(target, id, row.levels - 1).size(), last_side * last_side * 4)
+            << "the last level";
+        renderer->gl_texture_kill(id);
+    }
+
+    EXPECT_EQ(renderer->gl_texture_rect_create(0, 4, PF_RGBA_U8, false, false, nullptr), 0u);
+    EXPECT_TRUE(
+        log.has("OpenGL renderer - gl_texture_2d_create - unable to load a 2D texture with no size (0x4)"));
+    const int max = renderer->get_max_texture_size();
+    EXPECT_EQ(renderer->gl_texture_2d_create(max + 1, 1, PF_RGBA_U8, false, false, nullptr), 0u);
+    const std::string limit = std::to_string(max);
+    EXPECT_TRUE(log.has("gl_texture_2d_create - 2D texture loading failed (texture size must be <= " + limit +
+                        "x" + limit + ")"));
+}
+
 TEST_F(Textures, ImageUnitTakesImageFormatsOnly) {
     ONLY_ON(modern);
     Texture* rgba = solid(2, 2, opaque_red);

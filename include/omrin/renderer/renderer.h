@@ -492,6 +492,9 @@ public:
     virtual void set_texture_cube_state(bool state) = 0;
     virtual void set_texture_state(TextureData* texture, bool state) = 0;
     virtual void gl_texture_kill(u32 texture) = 0;
+    /// These two give the new texture's name, bound on unit 0 without the renderer recording it, or 0 for a
+    /// side of 0 or above the maximum texture size. Filters and wrap modes stay at OpenGL's defaults. A
+    /// rectangle texture has no mipmaps, so `mipmaps` is not read, and compression takes the generic formats.
     virtual u32 gl_texture_rect_create(int width, int height, PIXEL_FORMAT format, bool compress,
                                        bool mipmaps, const void* pixels) = 0;
     virtual u32 gl_texture_2d_create(int width, int height, PIXEL_FORMAT format, bool compress, bool mipmaps,

@@ -605,11 +605,15 @@ u32 RendererOpenGL::create_bare_texture(GLenum target, int width, int height, PI
                     static_cast<unsigned long>(std::max(height, 0)));
         return 0;
     }
+    // A rectangle texture has one level, and OpenGL refuses the S3TC formats for it: it would be left with
+    // no image at all.
+    const bool rectangle = target == GL_TEXTURE_RECTANGLE;
+    if (rectangle) mipmaps = false;
     const GlPixelTransfer& transfer = pixel_transfer(format);
     const GLenum internal_format =
         compress && transfer.compressed_format != 0
-            ? (s3tc_supported_ && transfer.s3tc_format != 0 ? transfer.s3tc_format
-                                                            : transfer.compressed_format)
+            ? (s3tc_supported_ && !rectangle && transfer.s3tc_format != 0 ? transfer.s3tc_format
+                                                                          : transfer.compressed_format)
             : transfer.internal_format;
     gl_.glActiveTexture(GL_TEXTURE0);
     GLuint id = 0;
