@@ -195,6 +195,26 @@ TEST_F(Textures, UnbindingEveryUnitLeavesUnitZeroActive) {
     for (Texture* texture : textures) TextureMgr::get().release_texture(renderer, texture);
 }
 
+TEST_F(Textures, UnbindingAUnitSwitchesOffEveryTextureTarget) {
+    ONLY_ON(fixed_pipeline);
+    const struct {
+        TEXTURE_TYPE type;
+        GLenum target;
+    } targets[] = {{TEXTURE_TYPE_1D, GL_TEXTURE_1D},
+                   {TEXTURE_TYPE_2D, GL_TEXTURE_2D},
+                   {TEXTURE_TYPE_3D, GL_TEXTURE_3D},
+                   {TEXTURE_TYPE_CUBE, GL_TEXTURE_CUBE_MAP},
+                   {TEXTURE_TYPE_2D_RECTANGLE, GL_TEXTURE_RECTANGLE}};
+    TextureData record;
+    for (const auto& [type, target] : targets) {
+        record.type = type;
+        renderer->set_texture_state(&record, true);
+        ASSERT_TRUE(glIsEnabled(target)) << type;
+    }
+    ASSERT_TRUE(renderer->texture_unbind_unit(0));
+    for (const auto& [type, target] : targets) EXPECT_FALSE(glIsEnabled(target)) << type;
+}
+
 // A bare texture holds its image on either target, with or without compression and mipmaps; OpenGL gives a
 // rectangle neither mipmaps nor the S3TC formats, so it is made without them rather than left empty.
 TEST_F(Textures, BareTexturesHoldTheirImageOnEitherTarget) {

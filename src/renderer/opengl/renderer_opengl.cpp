@@ -54,6 +54,7 @@ bool RendererOpenGL::start() {
     update_thread();
     gl_.load(log_gl_functions_);
     gl_.core_profile = is_core_profile({gl_version_major_, gl_version_minor_}, get_gl_version());
+    rectangle_textures_supported_ = version_at_least(3, 1);
     if (RenderWindow* window = get_current_render_window()) describe_driver(*window);
     return reset_render_states();
 }
@@ -76,6 +77,7 @@ void RendererOpenGL::describe_driver(RenderWindow& window) {
     shader_subroutine_supported_ = window.is_extension_supported("GL_ARB_shader_subroutine");
     s3tc_supported_ = window.is_extension_supported("GL_EXT_texture_compression_s3tc");
     bindless_supported_ = window.is_extension_supported("GL_ARB_bindless_texture");
+    if (window.is_extension_supported("GL_ARB_texture_rectangle")) rectangle_textures_supported_ = true;
     log.tracef_debug("Renderer start(): GL_EXT_texture_compression_s3tc supported: %s",
                      s3tc_supported_ ? "YES" : "NO");
     log.tracef_debug("Renderer start(): GL_ARB_shader_subroutine supported: %s",

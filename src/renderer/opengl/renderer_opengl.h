@@ -476,6 +476,7 @@ private:
     bool s3tc_supported_ = false;
     bool shader_subroutine_supported_ = false;
     bool bindless_supported_ = false;
+    bool rectangle_textures_supported_ = false; ///< OpenGL 3.1, or its extension on 2.1.
     int max_vertex_attribs_ = 0;
 
     // Reused by every compile and link that fails. They grow, and never shrink.

@@ -217,10 +217,10 @@ bool RendererOpenGL::texture_unbind_unit(int unit) {
     const bool fixed_pipeline = gl_.fixed_pipeline_ready();
     for (GLenum target :
          {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_RECTANGLE}) {
-        if (target == GL_TEXTURE_RECTANGLE && !version_at_least(3, 1)) continue;
+        if (target == GL_TEXTURE_RECTANGLE && !rectangle_textures_supported_) continue;
         glBindTexture(target, 0);
         // Only the fixed pipeline has texture targets to switch off; a core profile refuses the names.
-        if (fixed_pipeline && target != GL_TEXTURE_RECTANGLE) glDisable(target);
+        if (fixed_pipeline) glDisable(target);
     }
     if (version_at_least(4, 2))
         gl_.glBindImageTexture(static_cast<GLuint>(unit), 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32F);
@@ -246,7 +246,7 @@ bool RendererOpenGL::texture_bind(TextureData* texture, int unit) {
         if (version_at_least(3, 2)) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         glBindTexture(GL_TEXTURE_3D, 0);
         glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        if (version_at_least(3, 1)) glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+        if (rectangle_textures_supported_) glBindTexture(GL_TEXTURE_RECTANGLE, 0);
         return true;
     }
     if (texture->gl_texture_id == 0) return false;
