@@ -127,6 +127,37 @@ TEST_F(VertexPoolDrawing, PointsDrawFromEitherStorageWithinTheirRange) {
         }
 }
 
+TEST_F(VertexPoolDrawing, DrawingInOneCallSaysWhetherThePointsWereDrawn) {
+    // The renderer's own call, on a store of one green point.
+    VertexPoolData store;
+    ASSERT_TRUE(store.init(1));
+    store.set_attrib(VERTEX_ATTRIB_TYPE_POSITION, 0, point(3));
+    store.set_attrib(VERTEX_ATTRIB_TYPE_COLOR, 0, vec4(0, 1, 0, 1));
+    const bool vertex_arrays = drawing_paths().front() == DrawingPath::vertex_array_object;
+    store.set_use_generic_vertex_attribs_state(vertex_arrays);
+    if (vertex_arrays) {
+        program = GpuProgramMgr::get().create_gpu_program_from_memory(renderer, point_program,
+                                                                      std::strlen(point_program), "points");
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->bind(renderer));
+        const mat4 identity;
+        renderer->gpu_program_set_uniform_4x4fv(program->get_data_ptr(), "omrin_ModelViewProjectionMatrix",
+                                                identity.m, 1);
+    }
+    clear();
+    EXPECT_TRUE(renderer->vertex_pool_render(&store));
+    EXPECT_TRUE(shows(read(), 3));
+
+    GpuBufferData never_allocated;
+    store.set_vertex_source(&never_allocated);
+    clear();
+    EXPECT_FALSE(renderer->vertex_pool_render(&store)) << "a source with nothing in it";
+    EXPECT_EQ(read().count_other_than(black), 0);
+    if (program) program->unbind(renderer);
+    store.set_vertex_source(nullptr);
+    renderer->vertex_pool_gpu_free(&store);
+}
+
 TEST_F(VertexPoolDrawing, SeparateNormalsAreReadOneVec4Apart) {
     ONLY_ON(fixed_pipeline);
     make_points(4, true);

@@ -556,7 +556,7 @@ public:
     /// \name Vertex pools
     ///@{
 
-    /// Prepare, draw and finish in one call.
+    /// Prepare, draw and finish in one call. False, with nothing drawn, when the pool cannot be prepared.
     virtual bool vertex_pool_render(VertexPoolData* data) = 0;
     virtual bool vertex_pool_render_prepare(VertexPoolData* data) = 0;
     virtual bool vertex_pool_render_draw(VertexPoolData* data) = 0;

@@ -156,10 +156,11 @@ void RendererOpenGL::polyline_gpu_free(PolylineData* data) {
 
 bool RendererOpenGL::vertex_pool_render(VertexPoolData* data) {
     if (!data) return false;
-    vertex_pool_render_prepare(data);
+    // A pool that cannot be prepared is not drawn, and the caller is told.
+    const bool prepared = vertex_pool_render_prepare(data);
     vertex_pool_render_draw(data);
     vertex_pool_render_finish(data);
-    return true;
+    return prepared;
 }
 
 bool RendererOpenGL::vertex_pool_render_prepare(VertexPoolData* data) {
