@@ -218,6 +218,44 @@ TEST_F(MeshDrawing, UserAttributesReachTheirShaderInputs) {
     }
 }
 
+// The fixed attributes keep locations 0 to 5, and 6 to 10 with instances: the user attributes get the rest of
+// what the GL has, and the first one past that is named.
+TEST_F(MeshDrawing, UserAttributesPastTheVertexAttributeLimitAreNamed) {
+    const int limit = int(gl_integer(GL_MAX_VERTEX_ATTRIBS));
+    const std::string pixel = pixel_glsl_opening() + "void main() { color = vec4(1.0); }\n";
+    for (bool instances : {false, true}) {
+        SCOPED_TRACE(instances ? "with instances" : "without instances");
+        // One past the limit, and one more that is never looked up.
+        const int used = limit - (instances ? 11 : 6) + 2;
+        std::string vertex = vertex_glsl_opening();
+        std::string sum = "vec4(0.0)";
+        for (int i = 0; i < used; ++i) {
+            const std::string name = "omrin_Attrib" + std::to_string(i);
+            vertex += "in vec4 " + name + ";\n";
+            sum += " + " + name;
+        }
+        vertex += "void main() { gl_Position = " + sum + "; }\n";
+        GpuProgram* program = GpuProgramMgr::get().create_gpu_program_from_shaders(
+            renderer, vertex.c_str(), pixel.c_str(), nullptr, nullptr, nullptr, nullptr, "many attributes");
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->bind(renderer));
+
+        auto data = quads_store(1, VERTEX_FORMAT_DEFAULT, true, size_t(used));
+        if (instances) {
+            ASSERT_TRUE(data->alloc_instance_streams(2, InstancingInitParams(), 16));
+        }
+        log.clear();
+        EXPECT_TRUE(
+            renderer->mesh_data_update_user_vertex_attrib_locations(program->get_data_ptr(), data.get()));
+        for (int i = 0; i < used - 1; ++i) EXPECT_GE(data->get_user_attrib_location(size_t(i)), 0) << i;
+        EXPECT_EQ(data->get_user_attrib_location(size_t(used - 1)), -1) << "not looked up";
+        EXPECT_TRUE(log.has("Max vertex attribs reached: " + std::to_string(limit) +
+                            " - Last valid per-vertex user attrib: omrin_Attrib" + std::to_string(used - 2)));
+        program->unbind(renderer);
+        GpuProgramMgr::get().release_resource(renderer, program);
+    }
+}
+
 TEST_F(MeshDrawing, TessellationDrawsPatches) {
     ONLY_ON(modern);
     if (gl_version() < 40) GTEST_SKIP() << "tessellation needs OpenGL 4";
