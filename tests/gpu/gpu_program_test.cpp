@@ -409,6 +409,25 @@ TEST_F(GpuPrograms, TheFirstBindGivesTheStandardAttributesTheirFixedLocations) {
     EXPECT_FALSE(without->get_use_generic_vertex_attribs_state());
 }
 
+TEST_F(GpuPrograms, AProgramKilledAndLoadedAgainGetsTheFixedLocationsAgain) {
+    const std::string vertex =
+        context_is(gl_2_1)
+            ? "#version 120\nattribute vec4 omrin_Normal;\nvoid main() { gl_Position = omrin_Normal; }\n"
+            : "#version 410\nin vec4 omrin_Normal;\nvoid main() { gl_Position = omrin_Normal; }\n";
+    const std::string pixel = pixel_painting("", "vec4(1)");
+    GpuProgram* program = programs.create_gpu_program_from_shaders(
+        renderer, vertex.c_str(), pixel.c_str(), nullptr, nullptr, nullptr, nullptr, "again");
+    ASSERT_TRUE(program->bind(renderer));
+    ASSERT_EQ(program->get_vertex_attrib_location(renderer, "omrin_Normal"), 2);
+
+    ASSERT_TRUE(renderer->gpu_program_kill(program->get_data_ptr()));
+    ASSERT_TRUE(program->shader_load_from_memory(renderer, GPU_SHADER_VERTEX, vertex.c_str(), vertex.size()));
+    ASSERT_TRUE(program->shader_load_from_memory(renderer, GPU_SHADER_PIXEL, pixel.c_str(), pixel.size()));
+    ASSERT_TRUE(program->bind(renderer));
+    EXPECT_EQ(program->get_vertex_attrib_location(renderer, "omrin_Normal"), 2)
+        << "meshes feed the normal at its fixed location";
+}
+
 // Blocks by interface name, a uniform buffer sized from its block, a storage buffer and an atomic counter,
 // all fed to a compute program loaded from a file with a compute section alone.
 TEST_F(GpuPrograms, AComputeProgramReadsItsBlocksAndWritesStorageAndCounters) {

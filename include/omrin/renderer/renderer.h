@@ -308,7 +308,8 @@ public:
     /// Compile and link logs are left in the program's record.
     ///@{
     /// Deletes the program and its shaders. A program that is current is unbound first. A program whose
-    /// record is destroyed stops being current too.
+    /// record is destroyed stops being current too. Stages loaded afterwards make a new program object, which
+    /// its first bind gives the fixed attribute locations again.
     virtual bool gpu_program_kill(GpuProgramData* program) = 0;
     /// Compiles one stage from zero-terminated source and attaches it. `size` only has to be non-zero.
     virtual bool gpu_program_shader_load_from_memory(GpuProgramData* program, GPU_SHADER_TYPE type,

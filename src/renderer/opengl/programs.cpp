@@ -132,6 +132,9 @@ bool RendererOpenGL::gpu_program_kill(GpuProgramData* program) {
     gl_.glDeleteProgram(program->program_id);
     program->program_id = 0;
     program->linked = false;
+    // The next stage load makes a new program object, which has yet to get the fixed locations.
+    program->std_locations_pending = true;
+    program->instancing_locations_pending = true;
     return true;
 }
 
