@@ -143,6 +143,10 @@ TEST_F(Diagnostics, LimitsByNameGiveOpenGLsValues) {
     EXPECT_EQ(renderer->get_max_viewport_dims(), dims[0]);
     EXPECT_EQ(renderer->get_max_color_attachments(), gl_integer(GL_MAX_COLOR_ATTACHMENTS));
     EXPECT_EQ(renderer->get_max_samples(), gl_integer(GL_MAX_SAMPLES));
+    // Anisotropic filtering comes with an extension: without it the limit is 0, and asking leaves no error.
+    const bool anisotropic = window->is_extension_supported("GL_EXT_texture_filter_anisotropic") ||
+                             window->is_extension_supported("GL_ARB_texture_filter_anisotropic");
+    EXPECT_EQ(renderer->get_max_texture_anisotropy() > 0, anisotropic);
 }
 
 TEST_F(Diagnostics, ComputeLimitsComeOnePerAxis) {

@@ -169,6 +169,11 @@ int RendererOpenGL::get_max_samples() const {
 }
 
 float RendererOpenGL::get_max_texture_anisotropy() const {
+    // Without the extension the driver does not know the name, and asking would leave an error.
+    RenderWindow* window = get_current_render_window();
+    if (window && !window->is_extension_supported("GL_EXT_texture_filter_anisotropic") &&
+        !window->is_extension_supported("GL_ARB_texture_filter_anisotropic"))
+        return 0;
     float anisotropy = 0;
     if (gl_.ready()) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     return anisotropy;
