@@ -10,9 +10,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Defined in the strmiids library, but declared by no header.
+extern "C" const CLSID CLSID_NullRenderer;
 
 namespace omrin::test {
 namespace {
@@ -166,6 +170,69 @@ TEST_F(WebcamWithDevice, NoDeviceAtIndexZeroOrBeyondTheLastAndNoLine) {
         EXPECT_THAT(log.lines(), IsEmpty());
         EXPECT_STREQ(webcam->get_device_name(), "");
     }
+}
+
+struct ReleaseCom {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
+template <class Interface>
+using Held = std::unique_ptr<Interface, ReleaseCom>;
+
+template <class Interface>
+Held<Interface> create(REFCLSID type) {
+    Interface* object = nullptr;
+    CoCreateInstance(type, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Interface),
+                     reinterpret_cast<void**>(&object));
+    return Held<Interface>(object);
+}
+
+// A graph that stops pauses its filters first, renderer first, and a paused renderer keeps the sample it is
+// given, and the thread that gave it. A device whose pause waited for that thread would never be stopped, and
+// the webcam's stop would wait for ever.
+TEST_F(WebcamWithDevice, TheDeviceStopsWhileAPausedRendererHoldsItsSample) {
+    on_fresh_thread([] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        struct Graph {
+            Held<IBaseFilter> device = create<IBaseFilter>(camera::clsid_camera);
+            Held<IBaseFilter> renderer = create<IBaseFilter>(CLSID_NullRenderer);
+            Held<IGraphBuilder> graph = create<IGraphBuilder>(CLSID_FilterGraph);
+            Held<ICaptureGraphBuilder2> builder = create<ICaptureGraphBuilder2>(CLSID_CaptureGraphBuilder2);
+            Held<IMediaControl> control;
+        };
+        auto parts = std::make_unique<Graph>();
+        ASSERT_TRUE(parts->device && parts->renderer && parts->graph && parts->builder);
+        ASSERT_EQ(parts->builder->SetFiltergraph(parts->graph.get()), S_OK);
+        ASSERT_EQ(parts->graph->AddFilter(parts->device.get(), L"Device"), S_OK);
+        ASSERT_EQ(parts->graph->AddFilter(parts->renderer.get(), L"Renderer"), S_OK);
+        ASSERT_EQ(parts->builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, parts->device.get(),
+                                               nullptr, parts->renderer.get()),
+                  S_OK);
+        IMediaControl* control = nullptr;
+        ASSERT_EQ(parts->graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&control)),
+                  S_OK);
+        parts->control.reset(control);
+        ASSERT_TRUE(SUCCEEDED(control->Run()));
+
+        // The renderer paused alone stands for the moment between the graph pausing it and the device.
+        ASSERT_TRUE(SUCCEEDED(parts->renderer->Pause()));
+        Sleep(100);
+        HANDLE stopping = CreateThread(
+            nullptr, 0, [](void* graph) { return DWORD(static_cast<IMediaControl*>(graph)->Stop()); },
+            control, 0, nullptr);
+        ASSERT_NE(stopping, nullptr);
+        const bool stopped = WaitForSingleObject(stopping, 5000) == WAIT_OBJECT_0;
+        DWORD result = DWORD(E_FAIL);
+        GetExitCodeThread(stopping, &result);
+        CloseHandle(stopping);
+        if (!stopped) {
+            // Still stopping: the graph and the apartment are left to it.
+            parts.release();
+            FAIL() << "the graph did not stop within 5 s";
+        }
+        EXPECT_EQ(HRESULT(result), S_OK);
+        parts.reset();
+        CoUninitialize();
+    });
 }
 
 // A filter graph that builds as the system's own does, by handing each call to one, but whose Run never

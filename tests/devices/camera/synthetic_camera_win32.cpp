@@ -210,10 +210,11 @@ public:
         state_ = State_Stopped;
         return S_OK;
     }
+    // A live source delivers nothing while paused, but its thread is not waited for here: the graph pauses
+    // the renderer first, and a paused renderer holds the sample it is given, and with it our thread, until
+    // it runs or stops again.
     HRESULT STDMETHODCALLTYPE Pause() override {
         const std::lock_guard lock(mutex_);
-        // A live source delivers nothing while paused.
-        stop_streaming();
         if (state_ == State_Stopped && pin_.allocator()) {
             const HRESULT committed = pin_.allocator()->Commit();
             if (FAILED(committed)) return committed;
@@ -222,11 +223,11 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Run(REFERENCE_TIME) override {
+        const std::lock_guard lock(mutex_);
         if (state_ == State_Stopped) {
             const HRESULT paused = Pause();
             if (FAILED(paused)) return paused;
         }
-        const std::lock_guard lock(mutex_);
         if (!thread_ && pin_.input()) {
             ResetEvent(stop_);
             thread_ = CreateThread(nullptr, 0, stream, this, 0, nullptr);
@@ -290,6 +291,7 @@ private:
     static DWORD WINAPI stream(void* self) {
         auto& filter = *static_cast<Filter*>(self);
         while (WaitForSingleObject(filter.stop_, 10) == WAIT_TIMEOUT) {
+            if (filter.state_ != State_Running) continue;
             IMediaSample* sample = nullptr;
             // Blocks until a buffer is free; a decommitted allocator lets go with a failure.
             if (FAILED(filter.pin_.allocator()->GetBuffer(&sample, nullptr, nullptr, 0))) break;
@@ -305,7 +307,8 @@ private:
         return 0;
     }
 
-    // Called with the lock held, or from the destructor.
+    // Called with the lock held, or from the destructor. The graph stops the renderer before us, so a
+    // thread in the middle of a delivery is let go.
     void stop_streaming() {
         if (!thread_) return;
         SetEvent(stop_);
@@ -314,7 +317,6 @@ private:
         WaitForSingleObject(thread_, INFINITE);
         CloseHandle(thread_);
         thread_ = nullptr;
-        if (state_ != State_Stopped) pin_.allocator()->Commit();
     }
 
     std::recursive_mutex mutex_;
