@@ -1,5 +1,6 @@
 #include <omrin/core/node.h>
 
+#include "core/hot_path.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ bool Node::build(Node* node) {
     return true;
 }
 
-void Node::render(Renderer* renderer, Node* node) {
+OMRIN_HOT void Node::render(Renderer* renderer, Node* node) {
     if (!data_->render_state) return;
     _render(renderer);
     (node ? node : this)->data_->for_each_child([=](Node& child) { child.render(renderer, nullptr); });
@@ -183,7 +184,7 @@ NODE_TYPE Node::get_type() const {
     return data_->type;
 }
 
-bool Node::is_type_of(NODE_TYPE type) const {
+OMRIN_HOT bool Node::is_type_of(NODE_TYPE type) const {
     if (has_type_bit(type)) return (data_->type_bits & type_bit(type)) != 0;
     const std::vector<NODE_TYPE>& types = data_->types_without_bit;
     return std::find(types.begin(), types.end(), type) != types.end();
@@ -214,7 +215,7 @@ void Node::set_parent(Node* parent) {
     data_->parent = parent;
 }
 
-Node* Node::get_parent() const {
+OMRIN_HOT Node* Node::get_parent() const {
     return data_->parent;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/checked.h"
 #include "core/file.h"
+#include "core/hot_path.h"
 
 #include <omrin/core/log.h>
 #include <omrin/renderer/renderer.h>
@@ -161,11 +162,11 @@ bool GpuProgram::is_valid() const {
 
 // ---- Use
 
-bool GpuProgram::bind(Renderer* renderer) {
+OMRIN_HOT bool GpuProgram::bind(Renderer* renderer) {
     return renderer && renderer->gpu_program_bind(data_.get());
 }
 
-bool GpuProgram::unbind(Renderer* renderer) {
+OMRIN_HOT bool GpuProgram::unbind(Renderer* renderer) {
     return renderer && renderer->gpu_program_bind(nullptr);
 }
 

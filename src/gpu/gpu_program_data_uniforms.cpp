@@ -2,6 +2,7 @@
 #include <omrin/gpu/gpu_program_data.h>
 
 #include "core/checked.h"
+#include "core/hot_path.h"
 #include "core/same_floats.h"
 #include "core/text.h"
 
@@ -147,7 +148,7 @@ bool GpuProgramData::need_bind_uniforms() {
     return true;
 }
 
-bool GpuProgramData::set_automatic_uniform(AUTOMATIC_UNIFORM which, const float* values) {
+OMRIN_HOT bool GpuProgramData::set_automatic_uniform(AUTOMATIC_UNIFORM which, const float* values) {
     const auto index = static_cast<size_t>(which);
     if (index >= num_automatic_uniforms || !values) return false;
     const bool is_viewport = which == AUTOMATIC_UNIFORM_VIEWPORT;

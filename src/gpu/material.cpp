@@ -1,6 +1,7 @@
 #include <omrin/gpu/material.h>
 
 #include "core/checked.h"
+#include "core/hot_path.h"
 
 #include <omrin/core/log.h>
 #include <omrin/gpu/gpu_program.h>
@@ -61,7 +62,7 @@ bool Material::_cleanup(Renderer* /*renderer*/) {
     return true;
 }
 
-void Material::bind(Renderer* renderer) {
+OMRIN_HOT void Material::bind(Renderer* renderer) {
     if (!renderer) return;
     bind_gpu_program(renderer);
     // Every draw of every mesh binds its material: one without textures makes no call for them.
@@ -69,17 +70,17 @@ void Material::bind(Renderer* renderer) {
     if (data_->use_fixed_material_colors) fixed_pipeline_bind_colors(renderer);
 }
 
-void Material::unbind(Renderer* renderer) {
+OMRIN_HOT void Material::unbind(Renderer* renderer) {
     if (!renderer) return;
     unbind_gpu_program(renderer);
     if (!data_->textures.empty()) unbind_textures(renderer);
 }
 
-void Material::bind_gpu_program(Renderer* renderer) {
+OMRIN_HOT void Material::bind_gpu_program(Renderer* renderer) {
     if (renderer && data_->program) data_->program->bind(renderer);
 }
 
-void Material::unbind_gpu_program(Renderer* renderer) {
+OMRIN_HOT void Material::unbind_gpu_program(Renderer* renderer) {
     if (renderer && data_->program) data_->program->unbind(renderer);
 }
 

@@ -5,6 +5,7 @@
 #include <omrin/gpu/material.h>
 #include <omrin/renderer/renderer.h>
 
+#include "core/hot_path.h"
 #include "core/same_floats.h"
 #include "scene/child_objects.h"
 #include "scene/object_data.h"
@@ -46,7 +47,7 @@ void Object::set_use_generic_vertex_attribs_state(bool on, Node* node) {
                           [on](Object* child) { child->set_use_generic_vertex_attribs_state(on, child); });
 }
 
-void Object::set_opengl_2_3_rendering_states(bool gl2, Node* node) {
+OMRIN_HOT void Object::set_opengl_2_3_rendering_states(bool gl2, Node* node) {
     data_->use_generic_vertex_attribs = !gl2;
     data_->use_fixed_mvp = gl2;
     for_each_child_object(node, [gl2](Object* child) { child->set_opengl_2_3_rendering_states(gl2, child); });
@@ -65,17 +66,19 @@ void Object::set_tessellation_state(bool on, Node* node) {
     for_each_child_object(node, [on](Object* child) { child->set_tessellation_state(on, child); });
 }
 
-void Object::bind_gpu_program_uniforms(Renderer* renderer, GpuProgramData* program, bool force_fixed) {
+OMRIN_HOT void Object::bind_gpu_program_uniforms(Renderer* renderer, GpuProgramData* program,
+                                                 bool force_fixed) {
     if (!renderer) return;
     _update_automatic_uniforms(renderer, program, force_fixed);
     renderer->gpu_program_bind_uniforms(program);
 }
 
-void Object::_update_automatic_uniforms(Renderer* renderer, GpuProgramData* program, bool force_fixed) {
+OMRIN_HOT void Object::_update_automatic_uniforms(Renderer* renderer, GpuProgramData* program,
+                                                  bool force_fixed) {
     if (!renderer) return;
     const mat4 model = get_absolute_transform();
-    const mat4 projection = renderer->get_projection_matrix();
-    const mat4 view = renderer->get_view_matrix();
+    const mat4& projection = renderer->get_projection_matrix();
+    const mat4& view = renderer->get_view_matrix();
     const mat4 model_view = view * model;
 
     if (force_fixed || !program)
@@ -321,11 +324,11 @@ void Object::set_transform_v2(const mat4& transform, const vec4& position, const
     data_->tripod.set_transform_v2(transform, position, orientation);
 }
 
-const mat4& Object::get_transform() const {
+OMRIN_HOT const mat4& Object::get_transform() const {
     return data_->tripod.get_transform();
 }
 
-mat4 Object::compute_absolute_transform() const {
+OMRIN_HOT mat4 Object::compute_absolute_transform() const {
     static constexpr mat4 identity;
     mat4 result = get_transform();
     for (const Node* ancestor = get_parent(); ancestor; ancestor = ancestor->get_parent()) {
@@ -337,7 +340,7 @@ mat4 Object::compute_absolute_transform() const {
     return result;
 }
 
-mat4 Object::get_absolute_transform() const {
+OMRIN_HOT mat4 Object::get_absolute_transform() const {
     data_->absolute_transform = compute_absolute_transform();
     return data_->absolute_transform;
 }
@@ -407,7 +410,7 @@ size_t Object::get_num_materials() const {
     return data_->materials.size();
 }
 
-Material* Object::get_material_by_index(size_t index) const {
+OMRIN_HOT Material* Object::get_material_by_index(size_t index) const {
     return index < data_->materials.size() ? data_->materials[index] : nullptr;
 }
 
@@ -642,7 +645,7 @@ void Object::_render(Renderer* renderer) {
     Node::_render(renderer);
 }
 
-void Object::render_geometry_steps(Renderer* renderer) {
+OMRIN_HOT void Object::render_geometry_steps(Renderer* renderer) {
     set_prepare_failed(false);
     render_geometry_prepare(renderer);
     // A store that could not be set up must not be drawn from: its buffers may be stale or missing.

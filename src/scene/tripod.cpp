@@ -1,5 +1,7 @@
 #include <omrin/scene/tripod.h>
 
+#include "core/hot_path.h"
+
 namespace omrin {
 namespace {
 
@@ -11,7 +13,8 @@ quat rotation_about(const vec4& axis, float degrees) {
 
 // Every moving object comes through here each frame, so the three factors are combined in place
 // instead of being multiplied as full matrices.
-mat4 compose(TRANSFORM_ORDER order, const vec4& position, const quat& orientation, const vec4& scale) {
+OMRIN_HOT mat4 compose(TRANSFORM_ORDER order, const vec4& position, const quat& orientation,
+                       const vec4& scale) {
     // Many objects are neither turned nor scaled: the identity already holds what those factors would give.
     const bool turned = orientation.x != 0 || orientation.y != 0 || orientation.z != 0 || orientation.w != 1;
     const bool scaled = scale.x != 1 || scale.y != 1 || scale.z != 1;
@@ -138,7 +141,7 @@ void Tripod::set_transform_v2(const mat4& transform, const vec4& position, const
     set_transform(transform);
 }
 
-const mat4& Tripod::get_transform() const {
+OMRIN_HOT const mat4& Tripod::get_transform() const {
     if (transform_dirty_) update_transform();
     return transform_;
 }

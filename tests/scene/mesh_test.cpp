@@ -517,6 +517,32 @@ TEST_F(MeshRendering, InstancesFindTheirStreamsByName) {
     EXPECT_EQ(at(frame, 0.75f), blue);
 }
 
+// A host may run the steps of a draw itself: its prepare must send the uniforms it changed, before the
+// program's first draw and after one.
+TEST_F(MeshRendering, APrepareOnItsOwnSendsTheUniformsTheHostChanged) {
+    ONLY_ON(modern);
+    Held<Mesh> mesh;
+    mesh.renderer = renderer;
+    make_quad(*mesh.node, -1, 1);
+    const GLuint id = program()->get_data_ptr()->program_id;
+    const auto sent_value = [&] {
+        const GLint location = GL_CALL(glGetUniformLocation)(id, "instanced");
+        float value = -1;
+        if (location >= 0) GL_CALL(glGetUniformfv)(id, location, &value);
+        return value;
+    };
+    for (const float value : {0.25f, 0.75f}) {
+        SCOPED_TRACE(value);
+        program()->bind(renderer);
+        program()->set_uniform_1f(nullptr, "instanced", value);
+        mesh->render_geometry_prepare(renderer);
+        mesh->render_geometry_finish(renderer);
+        EXPECT_EQ(sent_value(), value);
+        mesh->render(renderer); // Sends the object's matrices, which leaves no uniform dirty.
+        program()->unbind(renderer);
+    }
+}
+
 TEST_F(MeshRendering, UserAttributesAreFoundByTheirNames) {
     constexpr const char* modern_text = R"(
 [Vertex_Shader]

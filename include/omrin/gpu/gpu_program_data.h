@@ -227,6 +227,11 @@ public:
     void _uniforms_optimization_ok() { uniforms_optimized_ = true; }
     void _uniforms_optimization_dirty() { uniforms_optimized_ = false; }
     bool _are_uniforms_optimized() const { return uniforms_optimized_; }
+    /// False when Renderer::gpu_program_bind_uniforms would send nothing: no record is dirty, every one has
+    /// its location, and there are no subroutine selections, which go at every bind.
+    bool _has_uniforms_to_send() const {
+        return has_dirty_uniforms || has_subroutines || !uniforms_optimized_;
+    }
     ///@}
 
     /// \name Name caches

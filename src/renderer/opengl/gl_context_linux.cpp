@@ -1,6 +1,8 @@
 // The check build has no windows: it draws into an EGL pbuffer, whose handles travel in the WGL types.
 #include "renderer/opengl/gl_context.h"
 
+#include "core/hot_path.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -48,7 +50,7 @@ void* gl_get_proc_address(const char* name) {
     return name[0] == 'g' ? reinterpret_cast<void*>(eglGetProcAddress(name)) : nullptr;
 }
 
-bool gl_context_is_current() {
+OMRIN_HOT bool gl_context_is_current() {
     return own_context_is_current || eglGetCurrentContext() != EGL_NO_CONTEXT;
 }
 

@@ -1,5 +1,6 @@
 #include "renderer/opengl/gl_context.h"
 
+#include "core/hot_path.h"
 #include "renderer/opengl/gl.h"
 #include "renderer/opengl/gl_function_table.h"
 
@@ -122,7 +123,7 @@ void* gl_get_proc_address(const char* name) {
     return reinterpret_cast<void*>(wglGetProcAddress(name));
 }
 
-bool gl_context_is_current() {
+OMRIN_HOT bool gl_context_is_current() {
     return wglGetCurrentContext() != nullptr;
 }
 

@@ -6,6 +6,7 @@
 //
 // Every buffer is filled through GL_ARRAY_BUFFER, which belongs to no vertex array object: the element
 // buffer binding does, and is set only where the draw needs it.
+#include "core/hot_path.h"
 #include "renderer/opengl/geometry_buffers.h"
 #include "renderer/opengl/gl_helpers.h"
 #include "renderer/opengl/renderer_opengl.h"
@@ -284,7 +285,7 @@ void set_client_arrays(const GLFunctionTable& gl, const MeshData& data, const Ve
 
 } // namespace
 
-bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
+OMRIN_HOT bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
     if (!data) return false;
     data->gpu.prepared = DRAW_PATH_NONE;
     const bool vertex_arrays = data->get_use_generic_vertex_attribs_state();
@@ -305,6 +306,13 @@ bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
         finish_vertex_array_prepare(gl_, *data);
         return true;
     }
+    return prepare_changed_store(data, vertex_arrays);
+}
+
+// Out of line, so that the frame that only binds does not pay for the set-up of this one.
+bool RendererOpenGL::prepare_changed_store(MeshData* data, bool vertex_arrays) {
+    const size_t count = data->get_num_vertices();
+    MeshGpuState& gpu = data->gpu;
     // The layout is worked out only when something is uploaded or set up with it.
     std::optional<VertexBufferLayout> worked_out;
     const auto layout = [&]() -> const VertexBufferLayout& {
@@ -375,7 +383,7 @@ bool RendererOpenGL::mesh_data_render_prepare_separate_arrays(MeshData* data) {
 
 // ---- Draw
 
-void RendererOpenGL::mesh_data_render_draw(MeshData* data) {
+OMRIN_HOT void RendererOpenGL::mesh_data_render_draw(MeshData* data) {
     if (!data || data->gpu.prepared == DRAW_PATH_NONE || !gl_.ready()) return;
     const size_t count = data->get_num_vertices();
     if (count == 0) return;
@@ -432,7 +440,7 @@ bool RendererOpenGL::mesh_data_reserved() {
 
 // ---- Finish
 
-bool RendererOpenGL::mesh_data_render_finish(MeshData* data) {
+OMRIN_HOT bool RendererOpenGL::mesh_data_render_finish(MeshData* data) {
     if (!data) return false;
     const DRAW_PATH path = data->gpu.prepared;
     data->gpu.prepared = DRAW_PATH_NONE;

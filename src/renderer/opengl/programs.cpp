@@ -1,5 +1,6 @@
 // GPU programs: compiling and attaching stages, linking, the fixed attribute locations, rebuilding, and
 // the look-ups of attributes, uniforms and blocks.
+#include "core/hot_path.h"
 #include "renderer/opengl/gl_helpers.h"
 #include "renderer/opengl/renderer_opengl.h"
 
@@ -218,7 +219,7 @@ bool RendererOpenGL::gpu_program_bind_instancing_attrib_locations(GpuProgramData
                                        first_instancing_location, end_of_fixed_locations);
 }
 
-bool RendererOpenGL::gpu_program_bind(GpuProgramData* program) {
+OMRIN_HOT bool RendererOpenGL::gpu_program_bind(GpuProgramData* program) {
     if (!program) return gpu_program_unbind();
     if (program->linked && !program->std_locations_pending && !program->instancing_locations_pending) {
         // As every bind after the first: there is nothing to link.
@@ -238,14 +239,14 @@ bool RendererOpenGL::gpu_program_bind(GpuProgramData* program) {
     return true;
 }
 
-bool RendererOpenGL::gpu_program_unbind() {
+OMRIN_HOT bool RendererOpenGL::gpu_program_unbind() {
     state_cache_.current_program_id = 0;
     state_cache_.current_program.reset();
     if (gl_.ready()) gl_.glUseProgram(0);
     return true;
 }
 
-GpuProgramData* RendererOpenGL::gpu_program_get_current() const {
+OMRIN_HOT GpuProgramData* RendererOpenGL::gpu_program_get_current() const {
     return state_cache_.current_program.get();
 }
 

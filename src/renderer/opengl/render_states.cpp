@@ -1,5 +1,6 @@
 // Clears, read-back, waiting for the GPU, camera matrices, and the render states of a frame with its clip
 // distances.
+#include "core/hot_path.h"
 #include "renderer/opengl/gl_helpers.h"
 #include "renderer/opengl/renderer_opengl.h"
 
@@ -155,7 +156,7 @@ void RendererOpenGL::set_projection_matrix(const mat4& matrix, bool load_fixed_p
     if (load_fixed_pipeline && gl_.fixed_pipeline_ready()) load_matrix(GL_PROJECTION, matrix);
 }
 
-mat4& RendererOpenGL::get_projection_matrix() {
+OMRIN_HOT mat4& RendererOpenGL::get_projection_matrix() {
     return state_cache_.projection_matrix;
 }
 
@@ -164,7 +165,7 @@ void RendererOpenGL::set_view_matrix(const mat4& matrix, bool load_fixed_pipelin
     if (load_fixed_pipeline && gl_.fixed_pipeline_ready()) load_matrix(GL_MODELVIEW, matrix);
 }
 
-mat4& RendererOpenGL::get_view_matrix() {
+OMRIN_HOT mat4& RendererOpenGL::get_view_matrix() {
     return state_cache_.view_matrix;
 }
 

@@ -451,6 +451,9 @@ private:
     void trace_error(const char* format, ...) OMRIN_PRINTF(2, 3);
     void trace_debug(const char* format, ...) OMRIN_PRINTF(2, 3);
 
+    // The part of a mesh prepare that uploads or sets up; a store on the GPU as it stands does not reach it.
+    [[gnu::noinline]] bool prepare_changed_store(MeshData* data, bool vertex_arrays);
+
     // Programs
     bool compile_shader(GpuProgramData& program, GPU_SHADER_TYPE type, const char* source, u32* shader);
     void send_subroutine_selections(GpuProgramData& program);

@@ -1,4 +1,5 @@
 // Uniforms: the setters that send at once, and the upload of a program's deferred records.
+#include "core/hot_path.h"
 #include "renderer/opengl/gl_helpers.h"
 #include "renderer/opengl/renderer_opengl.h"
 
@@ -148,7 +149,7 @@ void RendererOpenGL::send_subroutine_selections(GpuProgramData& program) {
     }
 }
 
-bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program) {
+OMRIN_HOT bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program) {
     if (!program) return false;
     if (program->get_num_uniforms() == 0 || !program->get_uniforms_list()[0]) return true;
     if (!gl_.ready()) return false;

@@ -4,9 +4,11 @@
 #include <omrin/renderer/renderer.h>
 #include <omrin/scene/object.h>
 
+#include "core/hot_path.h"
+
 namespace omrin {
 
-void Object::render_with_material(Renderer* renderer, Material* material) {
+OMRIN_HOT void Object::render_with_material(Renderer* renderer, Material* material) {
     if (!renderer) return;
     if (material) material->bind(renderer);
     GpuProgramData* program = renderer->gpu_program_get_current();

@@ -6,6 +6,7 @@
 #include <omrin/scene/geometry/mesh.h>
 
 #include "core/checked.h"
+#include "core/hot_path.h"
 #include "scene/geometry/shared_store.h"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ const MeshData& Mesh::store() const {
     return mesh_data_ ? *mesh_data_ : empty;
 }
 
-MeshData& Mesh::writable_store() {
+OMRIN_HOT MeshData& Mesh::writable_store() {
     if (!mesh_data_) _set_mesh_data(nullptr, new MeshData);
     return *mesh_data_;
 }
@@ -589,33 +590,36 @@ bool Mesh::do_linear_tweening(Mesh* a, Mesh* b, float t) {
 
 // ---- Drawing
 
-void Mesh::_render(Renderer* renderer) {
+OMRIN_HOT void Mesh::_render(Renderer* renderer) {
     const MaterialSubset* subset = mesh_data_ ? mesh_data_->current_subset : nullptr;
     render_with_material(renderer, subset ? get_material(subset->material_id) : get_material_by_index(0));
 }
 
-void Mesh::render_geometry(Renderer* renderer) {
+OMRIN_HOT void Mesh::render_geometry(Renderer* renderer) {
     render_geometry_steps(renderer);
 }
 
-void Mesh::render_geometry_prepare(Renderer* renderer) {
+OMRIN_HOT void Mesh::render_geometry_prepare(Renderer* renderer) {
     if (!renderer) return;
     MeshData& data = writable_store();
     if (GpuProgramData* program = renderer->gpu_program_get_current()) {
         data.set_use_generic_vertex_attribs_state(program->get_use_generic_vertex_attribs_state());
-        renderer->mesh_data_update_user_vertex_attrib_locations(program, &data);
-        renderer->gpu_program_bind_uniforms(program);
+        if (data.user_attrib_locations_dirty)
+            renderer->mesh_data_update_user_vertex_attrib_locations(program, &data);
+        // In a draw of the whole object its matrices have just gone, and there is usually nothing left to
+        // send. A host that prepares on its own still has its uniforms sent here.
+        if (program->_has_uniforms_to_send()) renderer->gpu_program_bind_uniforms(program);
     } else {
         data.set_use_generic_vertex_attribs_state(false);
     }
     if (!renderer->mesh_data_render_prepare(&data)) set_prepare_failed(true);
 }
 
-void Mesh::render_geometry_draw(Renderer* renderer) {
+OMRIN_HOT void Mesh::render_geometry_draw(Renderer* renderer) {
     if (renderer && mesh_data_) renderer->mesh_data_render_draw(mesh_data_);
 }
 
-void Mesh::render_geometry_finish(Renderer* renderer) {
+OMRIN_HOT void Mesh::render_geometry_finish(Renderer* renderer) {
     if (renderer && mesh_data_) renderer->mesh_data_render_finish(mesh_data_);
 }
 
