@@ -112,6 +112,7 @@ void GpuProgramData::init_uniforms() {
 void GpuProgramData::kill_uniforms() {
     automatic_uniforms_ = {};
     slots_.clear();
+    located_.clear();
     records_.clear();
     subroutine_counts = {};
     has_subroutines = false;
@@ -139,6 +140,17 @@ GpuProgramUniform* GpuProgramData::get_new_uniform() {
     slots_[slot] = made;
     uniforms_optimized_ = false; // The new record has no location yet.
     return made;
+}
+
+void GpuProgramData::_uniforms_optimization_ok() {
+    // Most programs lack some of the automatic uniforms, whose records would otherwise be passed over at
+    // every upload. Short of memory, the uniforms stay unoptimized and every upload walks all the slots.
+    uniforms_optimized_ = try_allocate([&] {
+        located_.clear();
+        for (const auto& uniform : records_) {
+            if (uniform->location >= 0) located_.push_back(uniform.get());
+        }
+    });
 }
 
 bool GpuProgramData::need_bind_uniforms() {

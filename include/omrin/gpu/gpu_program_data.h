@@ -224,9 +224,14 @@ public:
     /// \name Location pass
     /// For renderers. The uniforms are optimized while every record holds its location.
     ///@{
-    void _uniforms_optimization_ok() { uniforms_optimized_ = true; }
+    /// Also lists the records that hold a location, in slot order, for the uploads that follow.
+    void _uniforms_optimization_ok();
     void _uniforms_optimization_dirty() { uniforms_optimized_ = false; }
     bool _are_uniforms_optimized() const { return uniforms_optimized_; }
+    /// While the uniforms are optimized: the records that hold a location, in slot order. The others are
+    /// never uploaded.
+    GpuProgramUniform* const* _get_located_uniforms() const { return located_.data(); }
+    size_t _get_num_located_uniforms() const { return located_.size(); }
     /// False when Renderer::gpu_program_bind_uniforms would send nothing: no record is dirty, every one has
     /// its location, and there are no subroutine selections, which go at every bind.
     bool _has_uniforms_to_send() const {
@@ -282,6 +287,7 @@ private:
     std::array<GpuProgramUniform*, num_automatic_uniforms> automatic_uniforms_{}; // Null until first set.
     std::vector<GpuProgramUniform*> slots_;
     std::vector<std::unique_ptr<GpuProgramUniform>> records_;
+    std::vector<GpuProgramUniform*> located_; // Filled by _uniforms_optimization_ok.
     std::unique_ptr<GpuProgramUniformCaches> caches_;
     std::unique_ptr<GpuProgramTexts> texts_;
     Thread thread_;

@@ -159,8 +159,11 @@ OMRIN_HOT bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program
     if (!program->_are_uniforms_optimized()) gpu_program_optimize_uniforms(program);
     if (!program->has_dirty_uniforms) return true;
 
-    GpuProgramUniform* const* slots = program->get_uniforms_list();
-    const size_t count = program->get_num_uniforms(); // Uploading adds no record.
+    // Once optimized, only the records with a location are walked: the others are never sent.
+    const bool located = program->_are_uniforms_optimized();
+    GpuProgramUniform* const* slots =
+        located ? program->_get_located_uniforms() : program->get_uniforms_list();
+    const size_t count = located ? program->_get_num_located_uniforms() : program->get_num_uniforms();
     for (size_t slot = 0; slot < count && slots[slot]; ++slot) {
         GpuProgramUniform& uniform = *slots[slot];
         if (!uniform.dirty || uniform.location < 0) continue;
