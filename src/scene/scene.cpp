@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,14 +28,16 @@ struct SceneData {
 
 namespace {
 
-// Every scene, so that a camera or model being destroyed can leave the lists that name it.
-struct SceneRegistry {
+// The scene whose list names each listed camera and model, so that one being destroyed goes to that list
+// alone. One lock guards this and every scene's lists: a host may use a scene on each of its threads, and a
+// camera or model may end on any of them.
+struct Listings {
     ThreadLock lock;
-    std::vector<Scene*> scenes;
+    std::unordered_map<const Node*, Scene*> scene_of;
 };
 
-SceneRegistry& registry() {
-    static auto* const instance = new SceneRegistry;
+Listings& listings() {
+    static auto* const instance = new Listings;
     return *instance;
 }
 
@@ -50,12 +53,29 @@ Listed* at_index(const std::vector<Listed*>& list, size_t index) {
     return index < list.size() ? list[index] : nullptr;
 }
 
+// With the lock held.
 template <class Listed>
 bool unlist(std::vector<Listed*>& list, Listed* node) {
     const auto found = std::find(list.begin(), list.end(), node);
     if (!node || found == list.end()) return false;
     list.erase(found);
+    listings().scene_of.erase(node);
     return true;
+}
+
+template <class Listed>
+Listed* list_new(Scene* scene, std::vector<Listed*>& list, Listed* node) {
+    Listings& all = listings();
+    ScopedLock hold(all.lock);
+    list.push_back(node);
+    all.scene_of.emplace(node, scene);
+    return node;
+}
+
+template <class Listed>
+bool remove_from(std::vector<Listed*>& list, Listed* node) {
+    ScopedLock hold(listings().lock);
+    return unlist(list, node);
 }
 
 // A listed node that is also in a tree is held by its parent: that reference is the one given up, and the
@@ -67,40 +87,59 @@ void kill_listed(Renderer* renderer, Node* node) {
     node->release(renderer);
 }
 
+// The lock is not held while nodes are destroyed: they may take it themselves, or other locks.
 template <class Listed>
 bool kill_from(std::vector<Listed*>& list, Renderer* renderer, Listed* node) {
-    if (!unlist(list, node)) return false;
+    if (!remove_from(list, node)) return false;
     kill_listed(renderer, node);
     return true;
 }
 
 template <class Listed>
 void kill_all_from(std::vector<Listed*>& list, Renderer* renderer) {
-    // Emptied first: each node destroyed would otherwise look for itself in the list being walked.
-    for (Listed* node : std::exchange(list, {})) kill_listed(renderer, node);
+    std::vector<Listed*> killed;
+    {
+        Listings& all = listings();
+        ScopedLock hold(all.lock);
+        killed = std::exchange(list, {});
+        for (Listed* node : killed) all.scene_of.erase(node);
+    }
+    for (Listed* node : killed) kill_listed(renderer, node);
+}
+
+template <class Read>
+auto read_locked(Read read) {
+    ScopedLock hold(listings().lock);
+    return read();
+}
+
+// With the lock held.
+Scene* listing_scene(const Node* node) {
+    const Listings& all = listings();
+    const auto found = all.scene_of.find(node);
+    return found == all.scene_of.end() ? nullptr : found->second;
 }
 
 } // namespace
 
-void scene_lists_forget(Node* node) {
-    SceneRegistry& scenes = registry();
-    ScopedLock hold(scenes.lock);
-    for (Scene* scene : scenes.scenes) {
-        if (node->is_type_of(NODE_TYPE_CAMERA)) scene->camera_remove(static_cast<Camera*>(node));
-        if (node->is_type_of(NODE_TYPE_MODEL)) scene->model_remove(static_cast<Model*>(node));
-    }
+void scene_lists_forget(Camera* camera) {
+    ScopedLock hold(listings().lock);
+    if (Scene* scene = listing_scene(camera)) scene->camera_remove(camera);
 }
 
-Scene::Scene() : data_(std::make_unique<SceneData>()) {
-    SceneRegistry& scenes = registry();
-    ScopedLock hold(scenes.lock);
-    scenes.scenes.push_back(this);
+void scene_lists_forget(Model* model) {
+    ScopedLock hold(listings().lock);
+    if (Scene* scene = listing_scene(model)) scene->model_remove(model);
 }
+
+Scene::Scene() : data_(std::make_unique<SceneData>()) {}
 
 Scene::~Scene() {
-    SceneRegistry& scenes = registry();
-    ScopedLock hold(scenes.lock);
-    unlist(scenes.scenes, this);
+    // The cameras and models it lists outlive it, and must not look for it when they end.
+    Listings& all = listings();
+    ScopedLock hold(all.lock);
+    for (const Camera* camera : data_->cameras) all.scene_of.erase(camera);
+    for (const Model* model : data_->models) all.scene_of.erase(model);
 }
 
 bool Scene::init(Renderer* /*renderer*/) {
@@ -150,21 +189,19 @@ void Scene::set_mesh_vertex_alloc_params(const MeshDataVertexAttribsAllocParams&
 }
 
 Camera* Scene::camera_create() {
-    auto* camera = new Camera;
-    data_->cameras.push_back(camera);
-    return camera;
+    return list_new(this, data_->cameras, new Camera);
 }
 
 size_t Scene::camera_get_num() const {
-    return data_->cameras.size();
+    return read_locked([this] { return data_->cameras.size(); });
 }
 
 Camera* Scene::camera_get_by_index(size_t index) const {
-    return at_index(data_->cameras, index);
+    return read_locked([&] { return at_index(data_->cameras, index); });
 }
 
 Camera* Scene::camera_get(int id) const {
-    return find_by_id(data_->cameras, id);
+    return read_locked([&] { return find_by_id(data_->cameras, id); });
 }
 
 bool Scene::camera_kill(Renderer* renderer, Camera* camera) {
@@ -177,26 +214,25 @@ bool Scene::camera_kill_all(Renderer* renderer) {
 }
 
 bool Scene::camera_remove(Camera* camera) {
-    return unlist(data_->cameras, camera);
+    return remove_from(data_->cameras, camera);
 }
 
 Model* Scene::model_create() {
     auto* model = new Model;
     model->set_mesh_vertex_alloc_params(data_->alloc_params);
-    data_->models.push_back(model);
-    return model;
+    return list_new(this, data_->models, model);
 }
 
 size_t Scene::model_get_num() const {
-    return data_->models.size();
+    return read_locked([this] { return data_->models.size(); });
 }
 
 Model* Scene::model_get_by_index(size_t index) const {
-    return at_index(data_->models, index);
+    return read_locked([&] { return at_index(data_->models, index); });
 }
 
 Model* Scene::model_get(int id) const {
-    return find_by_id(data_->models, id);
+    return read_locked([&] { return find_by_id(data_->models, id); });
 }
 
 bool Scene::model_kill(Renderer* renderer, Model* model) {
@@ -209,7 +245,7 @@ bool Scene::model_kill_all(Renderer* renderer) {
 }
 
 bool Scene::model_remove(Model* model) {
-    return unlist(data_->models, model);
+    return remove_from(data_->models, model);
 }
 
 } // namespace omrin

@@ -1,11 +1,14 @@
-// How a destroyed camera or model leaves the lists of the scenes that created it.
+// How a destroyed camera or model leaves the list of the scene that created it.
 #pragma once
-
-#include <omrin/core/node.h>
 
 namespace omrin {
 
-/// Takes the node out of every scene's list of cameras and models. Destructors call it.
-void scene_lists_forget(Node* node);
+class Camera;
+class Model;
+
+/// Takes it out of its scene's list, if a scene lists it, under the lock of the scenes' lists. Destructors
+/// call it; one that no scene lists touches no list.
+void scene_lists_forget(Camera* camera);
+void scene_lists_forget(Model* model);
 
 } // namespace omrin

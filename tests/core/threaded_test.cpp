@@ -8,7 +8,11 @@
 #include <omrin/gpu/gpu_program_mgr.h>
 #include <omrin/gpu/material_mgr.h>
 #include <omrin/gpu/texture_mgr.h>
+#include <omrin/kernel/core.h>
 #include <omrin/kernel/kernel.h>
+#include <omrin/scene/camera.h>
+#include <omrin/scene/model.h>
+#include <omrin/scene/scene.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -117,6 +121,37 @@ TEST(ThreadedFirstLines, OpenTheFileOnceForAllOfThem) {
         }
         EXPECT_EQ(split_lines(dir.read(name)).size(), size_t(thread_count)) << "round " << round;
     }
+}
+
+// Each thread with a scene of its own, as hosts that draw on several threads have them: a camera or model
+// that ends on one thread touches the lists of its own scene alone, and one that no scene lists, none.
+TEST(ThreadedScenes, KeepTheirListsWhileCamerasAndModelsEndOnOtherThreads) {
+    core::start(nullptr, false, nullptr, nullptr);
+    constexpr int rounds = 100;
+    std::vector<Scene*> scenes;
+    for (int t = 0; t < thread_count; ++t) scenes.push_back(SceneMgr::get()->create_scene());
+    std::vector<std::vector<Camera*>> kept(thread_count);
+    on_eight_threads([&](int t) {
+        Scene* own = scenes[t];
+        for (int i = 0; i < rounds; ++i) {
+            kept[t].push_back(own->camera_create());
+            own->camera_create()->release(); // ends while listed
+            own->model_create()->release();
+            EXPECT_TRUE(own->model_kill(nullptr, own->model_create()));
+            (new Camera)->release();
+            (new Model)->release();
+        }
+    });
+
+    for (int t = 0; t < thread_count; ++t) {
+        SCOPED_TRACE("scene " + std::to_string(t));
+        ASSERT_EQ(scenes[t]->camera_get_num(), size_t(rounds));
+        for (int i = 0; i < rounds; ++i) EXPECT_EQ(scenes[t]->camera_get_by_index(size_t(i)), kept[t][i]);
+        EXPECT_EQ(scenes[t]->model_get_num(), 0u);
+        scenes[t]->camera_kill_all(nullptr);
+        EXPECT_TRUE(SceneMgr::get()->kill_scene(nullptr, scenes[t]));
+    }
+    core::stop(nullptr);
 }
 
 TEST(ThreadedRecords, TellThreadsApart) {

@@ -118,10 +118,12 @@ TEST_F(Scenes, AreKilledOnlyByTheManagerThatHoldsThem) {
     group->add_child(program);
     Camera* camera = managed->camera_create();
     group->add_child(camera);
+    Model* outside_the_tree = managed->model_create();
     EXPECT_TRUE(SceneMgr::get()->kill_scene(nullptr, managed));
     EXPECT_EQ(SceneMgr::get()->get_scene(id), nullptr);
     EXPECT_FALSE(GpuProgramMgr::get().has_resource(program));
     program->release();
+    outside_the_tree->release(); // outlived the scene that listed it, which it must not look for
 }
 
 class SceneDrawing : public GlTest {

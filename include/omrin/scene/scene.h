@@ -21,7 +21,9 @@ struct SceneMgrData;
 ///
 /// Get one from SceneMgr::create_scene() and end it with SceneMgr::kill_scene(), which releases the tree.
 /// The destructor releases nothing. The lists hold no references: a camera or model that is in the tree goes
-/// with the tree, and the host kills the others. One that is destroyed leaves its list by itself.
+/// with the tree, and the host kills the others. One that is destroyed leaves its list by itself, on any
+/// thread: one lock guards the camera and model lists of every scene, so that hosts may use a scene on each
+/// of their threads. A camera or model that no scene lists touches no list when it ends.
 class OMRIN_API Scene {
 public:
     Scene();
