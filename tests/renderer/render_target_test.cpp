@@ -296,6 +296,106 @@ TEST_F(RenderTargets, BlitsCopyColourAndDepthBetweenTargetsAndTheWindow) {
     EXPECT_EQ(renderer->get_current_framebuffer(), 0u);
 }
 
+// Depth textures hold 32 bits, while depth renderbuffers and the window hold 24 and stencil beside them.
+TEST_F(RenderTargets, ABlitAllCopiesTheColourAndTheDepthOnlyWhereItIsStoredAlike) {
+    const struct {
+        const char* name;
+        std::function<bool(RenderTarget&)> build; // null for the window
+        bool multisampled;
+        bool depth_copied;
+    } sources[] = {
+        {"multisample renderbuffers",
+         [](RenderTarget& t) { return t.create_with_renderbuffers(16, 16, PF_RGBA_U8, true, 1, true, 4); },
+         true, false},
+        {"renderbuffers",
+         [](RenderTarget& t) { return t.create_with_renderbuffers(16, 16, PF_RGBA_U8, true, 1, true, 0); },
+         false, false},
+        {"the window", nullptr, false, false},
+        {"textures", [](RenderTarget& t) { return t.create(16, 16, PF_RGBA_U8, false, false, false, 0); },
+         false, true},
+    };
+    ASSERT_TRUE(target->create(16, 16, PF_RGBA_U8, false, false, false, 0));
+    RenderTarget* source = renderer->render_target_create();
+    for (const auto& from : sources) {
+        SCOPED_TRACE(from.name);
+        if (from.multisampled && !context_is(modern)) continue;
+        if (from.build) {
+            ASSERT_TRUE(from.build(*source)) << source->get_error_log();
+            source->bind();
+        }
+        renderer->clear_color_buffer_rgba(0, 1, 0, 1);
+        renderer->clear_depth_buffer(0.25f);
+        target->bind();
+        clear(red);
+        target->unbind();
+
+        const u32 src = from.build ? source->get_framebuffer_id() : 0;
+        EXPECT_EQ(renderer->framebuffer_blit_all(src, 16, 16, target->get_framebuffer_id(), 16, 16),
+                  from.depth_copied);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+        std::vector<u8> pixels(16 * 16 * 4);
+        ASSERT_TRUE(target->read_color_texture_rgba_u8(pixels.data()));
+        EXPECT_THAT(std::vector<u8>(pixels.end() - 4, pixels.end()), ElementsAre(0, 255, 0, 255))
+            << "the colour did not arrive";
+        std::vector<float> depth(16 * 16);
+        glBindTexture(GL_TEXTURE_2D, target->get_depth_texture_id());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_NEAR(depth.back(), from.depth_copied ? 0.25f : 1, 1e-3);
+    }
+    EXPECT_FALSE(renderer->framebuffer_blit(0, 16, 16, target->get_framebuffer_id(), 16, 16, false, true))
+        << "depth alone, where it cannot be copied";
+    EXPECT_EQ(renderer->get_current_framebuffer(), 0u);
+}
+
+// Three textures, a colour buffer apiece, read back at their first texel.
+TEST_F(RenderTargets, ATargetDrawsIntoAllItsTexturesAgainAfterOneWasChosen) {
+    const auto texel = [&](int index) {
+        std::vector<u8> pixels(8 * 8 * 4);
+        glBindTexture(GL_TEXTURE_2D, target->get_color_texture_id(index));
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return Rgb{pixels[0], pixels[1], pixels[2]};
+    };
+    ASSERT_TRUE(target->create_mrt(8, 8, PF_RGBA_U8, 3, false, false, false, 0));
+    const u32 fb = target->get_framebuffer_id();
+    const struct {
+        const char* name;
+        int chosen;
+        bool blitted; // else the host chose the buffer itself
+        bool bound_by_name;
+    } cases[] = {
+        {"a blit into the first", 0, true, false},
+        {"a blit into the third", 2, true, false},
+        {"a blit into the third, bound by name", 2, true, true},
+        {"the host's own choice", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.blitted) {
+            clear(green);
+            EXPECT_TRUE(renderer->framebuffer_blit_attachments(0, 8, 8, fb, 8, 8, true, false, 0, c.chosen));
+        } else {
+            target->bind();
+            glDrawBuffer(GL_COLOR_ATTACHMENT0 + c.chosen);
+            clear(green);
+            target->unbind();
+        }
+        EXPECT_EQ(texel(c.chosen), green);
+
+        if (c.bound_by_name)
+            renderer->framebuffer_bind(fb);
+        else
+            target->bind();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(gl_integer(GL_DRAW_BUFFER0 + i), int(GL_COLOR_ATTACHMENT0 + i));
+        EXPECT_EQ(gl_integer(GL_READ_BUFFER), GL_COLOR_ATTACHMENT0);
+        clear(blue);
+        target->unbind();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(texel(i), blue) << "colour buffer " << i;
+    }
+}
+
 TEST_F(RenderTargets, ItsTexturesAreBoundForSamplingAsTheKindTheyWereMade) {
     const auto bound_on = [](int unit, GLenum binding) {
         GL_CALL(glActiveTexture)(GL_TEXTURE0 + unit);

@@ -72,7 +72,7 @@ TEST_F(OpenGLRenderer, StartLogsTheDriverAndOnRequestEachFunctionItFetches) {
     std::vector<std::string> fetches;
     for (const std::string& line : log.lines(LOG_LEVEL_INFO))
         if (line.rfind(prefix, 0) == 0) fetches.push_back(line);
-    ASSERT_EQ(fetches.size(), 151u) << "one for each but the two of the window system";
+    ASSERT_EQ(fetches.size(), 152u) << "one for each but the two of the window system";
     EXPECT_EQ(fetches.front(), prefix + "glPatchParameteri FETCHED OK.");
     EXPECT_THAT(fetches, Contains(HasSubstr("glDrawArraysInstancedARB")));
 

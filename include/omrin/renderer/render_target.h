@@ -78,7 +78,8 @@ public:
     /// Deletes the GPU objects. The target stays with its renderer and can be built again.
     virtual bool release() = 0;
 
-    /// Sends drawing to this target. The viewport is left as it is.
+    /// Sends drawing to this target, into all of its colour buffers, and reading to the first of them. The
+    /// viewport is left as it is.
     virtual bool bind() = 0;
 
     /// Sends drawing to the window.

@@ -84,6 +84,11 @@ public:
     /// window bound, and is refused when source and destination are the same. It filters linearly when it
     /// scales colour alone. Attachments count from 0 and are 0 where not given; the window has none to choose
     /// from.
+    ///
+    /// Depth is copied only between depth buffers stored alike: the same bits, stencil bits and number type.
+    /// Depth textures hold 32 bits, while depth renderbuffers and the window hold 24 with stencil, so between
+    /// a texture target and a renderbuffer target or the window the colour is copied alone and the result is
+    /// false. A depth buffer that one side lacks is passed over, and does not make the result false.
     ///@{
     virtual void framebuffer_bind(u32 framebuffer) = 0;
     /// The framebuffer that is drawn into.
@@ -94,7 +99,8 @@ public:
     virtual bool framebuffer_blit_rect(u32 src, int src_x0, int src_y0, int src_x1, int src_y1, u32 dst,
                                        int dst_x0, int dst_y0, int dst_x1, int dst_y1, bool color,
                                        bool depth) = 0;
-    /// The two attachments stay selected: `dst` goes on drawing into that one alone.
+    /// The attachments are chosen for this blit alone: afterwards both framebuffers read from and draw into
+    /// the buffers they did before.
     virtual bool framebuffer_blit_rect_attachments(u32 src, int src_x0, int src_y0, int src_x1, int src_y1,
                                                    u32 dst, int dst_x0, int dst_y0, int dst_x1, int dst_y1,
                                                    bool color, bool depth, int src_attachment,

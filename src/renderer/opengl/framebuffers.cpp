@@ -3,6 +3,9 @@
 #include "renderer/opengl/render_target_opengl.h"
 #include "renderer/opengl/renderer_opengl.h"
 
+#include <algorithm>
+#include <array>
+
 namespace omrin {
 namespace {
 
@@ -20,6 +23,64 @@ void bind_flat_texture(Renderer& renderer, const RenderTarget& target, u32 textu
 bool is_color_attachment(int index) {
     return index >= 0 && index < get_gl_integer(GL_MAX_COLOR_ATTACHMENTS);
 }
+
+/// How the framebuffer bound to `binding` stores depth. OpenGL copies depth only between buffers stored
+/// alike, and passes over a depth buffer that one side lacks.
+struct DepthStorage {
+    GLint object = GL_NONE; ///< What holds it: GL_NONE when there is no depth buffer.
+    GLint bits = 0;
+    GLint stencil_bits = 0;
+    GLint component_type = GL_NONE;
+
+    bool is_like(const DepthStorage& other) const {
+        return bits == other.bits && stencil_bits == other.stencil_bits &&
+               component_type == other.component_type;
+    }
+};
+
+DepthStorage depth_storage(const GLFunctionTable& gl, GLenum binding, u32 framebuffer) {
+    const GLenum attachment = framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    const auto ask = [&](GLenum name, GLint& value) {
+        gl.glGetFramebufferAttachmentParameteriv(binding, attachment, name, &value);
+    };
+    DepthStorage storage;
+    ask(GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, storage.object);
+    if (storage.object == GL_NONE) return storage;
+    ask(GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, storage.bits);
+    ask(GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, storage.stencil_bits);
+    ask(GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, storage.component_type);
+    return storage;
+}
+
+/// The buffers that a framebuffer reads from and draws into belong to it, and a blit that selects others
+/// puts them back: a target with several colour buffers goes on drawing into all of them.
+class SelectedBuffers {
+public:
+    SelectedBuffers(const GLFunctionTable& gl, bool read, bool draw) : gl_(gl), read_(read), draw_(draw) {
+        if (read_) read_buffer_ = static_cast<GLenum>(get_gl_integer(GL_READ_BUFFER));
+        if (!draw_) return;
+        num_draw_buffers_ = std::min(get_gl_integer(GL_MAX_DRAW_BUFFERS), max_draw_buffers);
+        for (int i = 0; i < num_draw_buffers_; ++i)
+            draw_buffers_[static_cast<size_t>(i)] = static_cast<GLenum>(get_gl_integer(GL_DRAW_BUFFER0 + i));
+    }
+    SelectedBuffers(const SelectedBuffers&) = delete;
+    SelectedBuffers& operator=(const SelectedBuffers&) = delete;
+
+    ~SelectedBuffers() {
+        if (read_) glReadBuffer(read_buffer_);
+        if (draw_) gl_.glDrawBuffers(num_draw_buffers_, draw_buffers_.data());
+    }
+
+private:
+    static constexpr int max_draw_buffers = 8;
+
+    const GLFunctionTable& gl_;
+    const bool read_;
+    const bool draw_;
+    GLenum read_buffer_ = GL_NONE;
+    int num_draw_buffers_ = 0;
+    std::array<GLenum, max_draw_buffers> draw_buffers_{};
+};
 
 } // namespace
 
@@ -81,16 +142,31 @@ bool RendererOpenGL::framebuffer_blit_rect_attachments(u32 src, int src_x0, int 
     if (selects_dst && !is_color_attachment(dst_attachment)) return false;
 
     gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-    if (selects_src) glReadBuffer(color_attachment(src_attachment));
     gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
-    if (selects_dst) glDrawBuffer(color_attachment(dst_attachment));
 
-    const GLbitfield mask = (color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
-    const bool same_corner = src_x1 == dst_x1 && src_y1 == dst_y1;
-    const GLenum filter = depth || same_corner ? GL_NEAREST : GL_LINEAR;
-    gl_.glBlitFramebuffer(src_x0, src_y0, src_x1, src_y1, dst_x0, dst_y0, dst_x1, dst_y1, mask, filter);
+    // Copying depth between buffers stored differently is an error that copies nothing at all, the colour
+    // included: the colour goes alone, and the result says that the depth did not.
+    bool depth_refused = false;
+    if (depth) {
+        const DepthStorage from = depth_storage(gl_, GL_READ_FRAMEBUFFER, src);
+        const DepthStorage to = depth_storage(gl_, GL_DRAW_FRAMEBUFFER, dst);
+        depth_refused = !gl_.glGetFramebufferAttachmentParameteriv ||
+                        (from.object != GL_NONE && to.object != GL_NONE && !from.is_like(to));
+        depth = !depth_refused;
+    }
+
+    if (color || depth) {
+        const SelectedBuffers kept(gl_, selects_src, selects_dst);
+        if (selects_src) glReadBuffer(color_attachment(src_attachment));
+        if (selects_dst) glDrawBuffer(color_attachment(dst_attachment));
+
+        const GLbitfield mask = (color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
+        const bool same_corner = src_x1 == dst_x1 && src_y1 == dst_y1;
+        const GLenum filter = depth || same_corner ? GL_NEAREST : GL_LINEAR;
+        gl_.glBlitFramebuffer(src_x0, src_y0, src_x1, src_y1, dst_x0, dst_y0, dst_x1, dst_y1, mask, filter);
+    }
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return true;
+    return !depth_refused;
 }
 
 bool RendererOpenGL::framebuffer_blit_all(u32 src, int src_width, int src_height, u32 dst, int dst_width,

@@ -154,4 +154,5 @@
     X(glEndQuery, PFNGLENDQUERYPROC)                                                                         \
     X(glGetQueryiv, PFNGLGETQUERYIVPROC)                                                                     \
     X(glGetQueryObjectiv, PFNGLGETQUERYOBJECTIVPROC)                                                         \
-    X(glGetQueryObjectuiv, PFNGLGETQUERYOBJECTUIVPROC)
+    X(glGetQueryObjectuiv, PFNGLGETQUERYOBJECTUIVPROC)                                                       \
+    X(glGetFramebufferAttachmentParameteriv, PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC)

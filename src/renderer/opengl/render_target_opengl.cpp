@@ -198,10 +198,8 @@ bool RenderTargetOpenGL::begin_build(GLenum texture_target, int width, int heigh
 // Buffers that were left without storage make the framebuffer incomplete, so a size that cannot be had is
 // reported here like any other failure, and OpenGL raises no error.
 bool RenderTargetOpenGL::finish_build(int num_color_buffers, Contents contents) {
-    std::array<GLenum, max_color_buffers> draw_buffers{GL_NONE};
-    for (int i = 0; i < num_color_buffers; ++i) draw_buffers[static_cast<size_t>(i)] = color_attachment(i);
-    gl_.glDrawBuffers(std::max(num_color_buffers, 1), draw_buffers.data());
-    glReadBuffer(draw_buffers.front());
+    num_draw_buffers_ = num_color_buffers;
+    select_draw_buffers();
 
     const GLenum status = gl_.glCheckFramebufferStatus(GL_FRAMEBUFFER);
     unbind();
@@ -322,7 +320,16 @@ bool RenderTargetOpenGL::bind() {
     if (!gl_.ready(gl_.glBindFramebuffer)) return false;
     if (framebuffer_id_ == 0) gl_.glGenFramebuffers(1, &framebuffer_id_);
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_id_);
+    // Whatever chose other buffers since, a bound target draws into all of its colour buffers.
+    select_draw_buffers();
     return true;
+}
+
+void RenderTargetOpenGL::select_draw_buffers() {
+    std::array<GLenum, max_color_buffers> draw_buffers{GL_NONE};
+    for (int i = 0; i < num_draw_buffers_; ++i) draw_buffers[static_cast<size_t>(i)] = color_attachment(i);
+    gl_.glDrawBuffers(std::max(num_draw_buffers_, 1), draw_buffers.data());
+    glReadBuffer(draw_buffers.front());
 }
 
 bool RenderTargetOpenGL::unbind() {

@@ -69,6 +69,7 @@ private:
     bool build_depth_only(GLenum texture_target, int width, int height, bool linear_filtering);
     bool begin_build(GLenum texture_target, int width, int height, PIXEL_FORMAT format, int samples);
     bool finish_build(int num_color_buffers, Contents contents);
+    void select_draw_buffers();
 
     GLuint attach_new_texture(GLenum attachment, GLint filter, GLint wrap);
     GLuint attach_new_cube_map(GLenum attachment, GLint filter, const TexelFormat& format);
@@ -89,6 +90,7 @@ private:
     GLuint framebuffer_id_ = 0;
     GLenum texture_target_ = GL_TEXTURE_2D; ///< Of the colour textures and the depth texture.
     bool has_storage_ = false;
+    int num_draw_buffers_ = 0; ///< The colour buffers, all drawn into while the target is bound.
     std::vector<GLuint> color_texture_ids_;
     std::vector<GLuint> color_renderbuffer_ids_;
     GLuint depth_texture_id_ = 0;
