@@ -86,9 +86,10 @@ public:
     /// from.
     ///
     /// Depth is copied only between depth buffers stored alike: the same bits, stencil bits and number type.
-    /// Depth textures hold 32 bits, while depth renderbuffers and the window hold 24 with stencil, so between
-    /// a texture target and a renderbuffer target or the window the colour is copied alone and the result is
-    /// false. A depth buffer that one side lacks is passed over, and does not make the result false.
+    /// Otherwise the colour is copied alone and the result is false. Depth textures hold 32 bits, while depth
+    /// renderbuffers and the window hold what the driver gives, commonly 24 bits beside 8 of stencil: from a
+    /// renderbuffer target or the window into a texture target, expect the colour alone. A depth buffer that
+    /// one side lacks is passed over, and does not make the result false.
     ///@{
     virtual void framebuffer_bind(u32 framebuffer) = 0;
     /// The framebuffer that is drawn into.
