@@ -7,13 +7,13 @@
 
 namespace omrin::bench {
 
-/// One row: the ratio of the job's median time per unit to the reference's, and the most it may be.
+/// One row: the ratio of the job's lowest time per unit to the reference's, and the most it may be.
 struct Row {
     std::string name;
     std::string job;       ///< The full benchmark name, arguments included.
     std::string reference; ///< Likewise.
     double target = 1;
-    double job_units = 1; ///< What a median is divided by before the ratio is taken.
+    double job_units = 1; ///< What a figure is divided by before the ratio is taken.
     double reference_units = 1;
     std::string work = "work";   ///< The counter that the two sides must agree on, per unit.
     std::string job_metric = ""; ///< A counter to compare in place of the time; empty for the time.
