@@ -1,4 +1,5 @@
 #include "scene/geometry_drawing.h"
+#include "support/hidden_gl_function.h"
 
 #include <omrin/scene/geometry/mesh_data.h>
 
@@ -348,6 +349,50 @@ void main() {
         EXPECT_EQ(spot(3, 0.25f, 0), black);
         if (round == 0) draw(*data, DrawingPath::vertex_array_object, &program);
     }
+}
+
+// A driver may have the instanced draws without the attribute divisor, which would leave the instance streams
+// read per vertex, far past their end. Such a driver draws the mesh once, as its first instance.
+TEST_F(MeshDrawing, WithoutTheAttributeDivisorOnlyTheFirstInstanceIsDrawn) {
+    ONLY_ON(modern);
+    TestProgram program({{GL_VERTEX_SHADER, R"(#version 150
+in vec4 position, instance_position;
+out vec4 shade;
+void main() { gl_Position = vec4(position.xyz * 0.25 + instance_position.xyz, 1.0); shade = vec4(0, 1, 0, 1); })"},
+                         {GL_FRAGMENT_SHADER, fragment_150}},
+                        {{"position", 0}, {"instance_position", 6}});
+    ASSERT_EQ(program.errors(), "");
+    const auto two_instances = [] {
+        auto data = quads_store(1);
+        InstancingInitParams params;
+        params.disable_all();
+        params.positions = true;
+        EXPECT_TRUE(data->alloc_instance_streams(2, params, 0));
+        data->get_instance_stream(INSTANCE_STREAM_POSITION)->data()[0] = vec4(-0.5f, 0, 0, 1);
+        data->get_instance_stream(INSTANCE_STREAM_POSITION)->data()[1] = vec4(0.5f, 0, 0, 1);
+        return data;
+    };
+    auto data = two_instances();
+    Frame frame = draw(*data, DrawingPath::vertex_array_object, &program);
+    EXPECT_EQ(at(frame, -0.5f), green);
+    EXPECT_EQ(at(frame, 0.5f), green);
+    EXPECT_EQ(at(frame, 0), black);
+
+    {
+        const HiddenGlFunction divisor("glVertexAttribDivisorARB");
+        renderer->stop();
+        ASSERT_TRUE(renderer->start());
+        ASSERT_FALSE(renderer->is_instancing_supported());
+        auto without = two_instances();
+        frame = draw(*without, DrawingPath::vertex_array_object, &program);
+        EXPECT_EQ(at(frame, -0.5f), green) << "the first instance";
+        EXPECT_EQ(at(frame, 0), black);
+        EXPECT_EQ(at(frame, 0.5f), black);
+        EXPECT_EQ(frame.bounds().width(), 16);
+        renderer->stop();
+    }
+    ASSERT_TRUE(renderer->start());
+    EXPECT_TRUE(renderer->is_instancing_supported());
 }
 
 TEST_F(MeshDrawing, GeometryAllocatedAgainIsDrawnAnew) {

@@ -149,6 +149,8 @@ public:
     ///@{
     virtual int get_max_texture_image_units() const = 0;
     virtual int get_max_texture_size() const = 0;
+    /// Whether the driver has both the instanced draw and the attribute divisor. Without them a mesh with
+    /// instances is drawn once, as its first instance.
     virtual bool is_instancing_supported() const = 0;
     /// The largest anisotropy the driver filters with; 0 when it has no anisotropic filtering.
     virtual float get_max_texture_anisotropy() const = 0;

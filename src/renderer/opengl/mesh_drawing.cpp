@@ -200,9 +200,10 @@ namespace {
     }
 }
 
-/// Makes the store's vertex array object, binds it and records the attributes in it.
+/// Makes the store's vertex array object, binds it and records the attributes in it. The instance streams
+/// are attached only with `instancing`: without a divisor, GL would read them per vertex, past their end.
 [[gnu::cold]] void build_vertex_array(const GLFunctionTable& gl, MeshData& data,
-                                      const VertexBufferLayout& layout) {
+                                      const VertexBufferLayout& layout, bool instancing) {
     MeshGpuState& gpu = data.gpu;
     gl.glGenVertexArrays(1, &gpu.vertex_array);
     gl.glBindVertexArray(gpu.vertex_array);
@@ -211,7 +212,7 @@ namespace {
         if (place.dim > 0) set_generic_array(gl, place.location, place.dim, place.stride, place.offset);
     for (size_t k = 0; k < data.get_num_user_vertex_attribs(); ++k)
         set_generic_array(gl, data.get_user_attrib_location(k), 4, 0, layout.user_offset(k));
-    if (data.get_num_instances() > 0) {
+    if (instancing && data.get_num_instances() > 0) {
         const InstanceBufferLayout instances(data);
         gl.glBindBuffer(GL_ARRAY_BUFFER, gpu.instances.id);
         const auto set_stream = [&](const VertexAttribArray& stream, size_t offset) {
@@ -251,6 +252,17 @@ bool is_steady(const MeshData& data) {
            (data.get_num_faces() == 0 || (gpu.indices.id != 0 && !data.indices_dirty)) &&
            !wants_quad_edges(data) && data.get_num_instances() == 0 &&
            data.get_num_user_vertex_attribs() == 0;
+}
+
+/// Gives each instance stream's attribute the value of the first instance, for a draw without instancing.
+[[gnu::cold]] void send_first_instance(const GLFunctionTable& gl, const MeshData& data) {
+    const auto send = [&gl](const VertexAttribArray& stream) {
+        if (stream.data() && stream.get_attrib_location() >= 0)
+            gl.glVertexAttrib4fv(static_cast<GLuint>(stream.get_attrib_location()), &stream.data()->x);
+    };
+    for (size_t s = 0; s < num_std_instance_streams; ++s)
+        send(*data.get_instance_stream(static_cast<INSTANCE_STREAM>(s)));
+    for (size_t k = 0; k < data.get_num_instance_user_streams(); ++k) send(*data.get_instance_user_stream(k));
 }
 
 /// Points the fixed-function arrays, and the generic ones the store adds, into the bound vertex buffer.
@@ -369,7 +381,7 @@ bool RendererOpenGL::prepare_changed_store(MeshData* data, bool vertex_arrays) {
     }
     gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (gpu.vertex_array == 0)
-        build_vertex_array(gl_, *data, layout());
+        build_vertex_array(gl_, *data, layout(), is_instancing_supported());
     else
         gl_.glBindVertexArray(gpu.vertex_array);
     finish_vertex_array_prepare(gl_, *data);
@@ -393,7 +405,11 @@ OMRIN_HOT void RendererOpenGL::mesh_data_render_draw(MeshData* data) {
         return;
     }
     const bool vertex_arrays = data->gpu.prepared == DRAW_PATH_VERTEX_ARRAY_OBJECT;
-    const bool instanced = vertex_arrays && data->get_num_instances() > 1;
+    // Without instancing the streams are not attached, and the one plain draw is of the first instance.
+    const bool has_instances = vertex_arrays && data->get_num_instances() > 0;
+    const bool instancing = has_instances && is_instancing_supported();
+    if (has_instances && !instancing) send_first_instance(gl_, *data);
+    const bool instanced = instancing && data->get_num_instances() > 1;
     const auto instances = static_cast<GLsizei>(data->get_num_instances());
     const size_t faces = data->get_num_faces();
     if (faces > 0 && data->gpu.indices.id != 0) {

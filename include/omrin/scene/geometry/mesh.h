@@ -213,7 +213,8 @@ public:
 
     /// \name Instancing
     /// Draws many copies in one call. It needs a program that uses the `omrin_` attribute names; subsets and
-    /// quad edges are drawn once.
+    /// quad edges are drawn once. On a driver without instancing (Renderer::is_instancing_supported() false)
+    /// the mesh is drawn once, as its first instance.
     ///@{
     /// Replaces all streams with new ones of `count` elements, each (0, 0, 0, 1): set the scales too.
     /// `alignment` is in bytes, 0 for none. False for no instances or when memory runs out.
