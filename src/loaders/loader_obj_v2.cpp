@@ -22,10 +22,10 @@ namespace {
 
 // The parser takes "Tr" as the complement of "d". Ours takes it as it stands, so a material whose only
 // opacity is a "Tr" line has that line read as a "d" line; where "d" is given too, "d" wins either way.
+// Lines end as the parser ends them, at CR, LF or CR LF.
 std::string tr_as_dissolve(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for_each_line(text, [&](std::string_view line) { lines.emplace_back(line); });
 
     const auto keyword = [](const std::string& line) {
         std::istringstream words(line);

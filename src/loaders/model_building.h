@@ -4,6 +4,7 @@
 #include <omrin/core/base.h>
 #include <omrin/core/vector.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,18 @@ std::optional<std::string> read_text_file(const std::string& path);
 /// (CR or LF) unless it is the last; a long line comes whole. False when the file cannot be read, perhaps
 /// after some pieces. What `visit` throws passes through.
 bool read_text_file_in_pieces(const std::string& path, const std::function<void(std::string_view)>& visit);
+
+/// Calls `visit` with each line, without its line break. CR, LF and CR LF all end a line.
+template <typename Visit>
+void for_each_line(std::string_view text, Visit visit) {
+    while (!text.empty()) {
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        visit(text.substr(0, end));
+        text.remove_prefix(end);
+        if (!text.empty() && text[0] == '\r') text.remove_prefix(1);
+        if (!text.empty() && text[0] == '\n') text.remove_prefix(1);
+    }
+}
 
 /// The model directory followed directly by the name.
 std::string model_path(const Loader3D& loader, const char* filename);

@@ -1,6 +1,7 @@
 #include "loaders/obj_reader.h"
 
 #include "core/checked.h"
+#include "loaders/model_building.h"
 
 #include <algorithm>
 #include <charconv>
@@ -158,18 +159,6 @@ void read_floats_after_word(std::string_view line, float* values, size_t count) 
 
 std::string capped(std::string_view text, size_t length) {
     return std::string(text.substr(0, length));
-}
-
-// Calls `visit` with each line, without its line break. CR, LF and CR LF all end a line.
-template <typename Visit>
-void for_each_line(std::string_view text, Visit visit) {
-    while (!text.empty()) {
-        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
-        visit(text.substr(0, end));
-        text.remove_prefix(end);
-        if (!text.empty() && text[0] == '\r') text.remove_prefix(1);
-        if (!text.empty() && text[0] == '\n') text.remove_prefix(1);
-    }
 }
 
 // Files may hold many thousands of groups and materials: each is found by its name in a table.

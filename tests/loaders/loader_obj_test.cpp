@@ -273,6 +273,28 @@ TEST_F(ObjLoading, SecondReaderSharesVerticesAndLeavesTheMaterialsToTheModel) {
     EXPECT_TRUE(log.has("meshes[0].material.diffuse_texture: brick.png"));
 }
 
+TEST_F(ObjLoading, TrIsTakenAsItStandsWhateverEndsTheLines) {
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        const std::string e = end;
+        SCOPED_TRACE(e == "\n" ? "LF" : e == "\r" ? "CR" : "CR LF");
+        files.write("glass.mtl",
+                    "newmtl glass" + e + "Tr 0.3" + e + "newmtl frosted" + e + "Tr 0.9" + e + "d 0.5" + e);
+        files.write("glass.obj", "mtllib glass.mtl" + e + "v 0 0 0" + e + "v 1 0 0" + e + "v 0 1 0" + e +
+                                     "g a" + e + "usemtl glass" + e + "f 1 2 3" + e + "g b" + e +
+                                     "usemtl frosted" + e + "f 1 2 3" + e);
+        for (const char* loader : {"ObjLoaderV1", "ObjLoaderV2"}) {
+            MaterialMgr::get().release_all_resources();
+            HeldModel model = load_obj(loader, "glass.obj");
+            ASSERT_TRUE(model) << loader;
+            Material* glass = model->get_material_by_name("glass");
+            Material* frosted = model->get_material_by_name("frosted");
+            ASSERT_TRUE(glass && frosted) << loader;
+            EXPECT_FLOAT_EQ(glass->get_opacity(), 0.3F) << loader;
+            EXPECT_FLOAT_EQ(frosted->get_opacity(), 0.5F) << loader;
+        }
+    }
+}
+
 TEST_F(ObjLoading, SecondReaderSplitsAShapeWhereItsMaterialChangesAndSharesMaterialsByName) {
     files.write("two.obj",
                 "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng a\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 3 4\n"
