@@ -6,7 +6,10 @@
 #include <omrin/gpu/texture.h>
 #include <omrin/renderer/render_target.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 namespace omrin::test {
@@ -384,6 +387,273 @@ TEST_F(Textures, ScreenshotIsUprightAndWithinJpegError) {
     EXPECT_THAT(shot.at(16, 4), IsAbout(green, 12)) << "the top row comes first";
     EXPECT_THAT(shot.at(16, 40), IsAbout(red, 12));
     EXPECT_THAT(shot.at(48, 40), IsAbout(blue, 12));
+}
+
+// ---- Every pixel format, byte for byte
+
+/// How the test reads a format back: the same bytes as it sent, in the same order.
+struct FormatCase {
+    PIXEL_FORMAT format;
+    GLenum gl_format;
+    GLenum gl_type;
+    size_t channels;
+    bool sized; ///< Whether the 1D and cube textures keep its pixels (they store R and RG with none).
+};
+
+constexpr FormatCase format_cases[] = {
+    {PF_RGB_U8, GL_RGB, GL_UNSIGNED_BYTE, 3, true},
+    {PF_BGR_U8, GL_BGR, GL_UNSIGNED_BYTE, 3, true},
+    {PF_RGBA_U8, GL_RGBA, GL_UNSIGNED_BYTE, 4, true},
+    {PF_BGRA_U8, GL_BGRA, GL_UNSIGNED_BYTE, 4, true},
+    {PF_RGB_F32, GL_RGB, GL_FLOAT, 3, true},
+    {PF_RGBA_F32, GL_RGBA, GL_FLOAT, 4, true},
+    {PF_R_F32, GL_RED, GL_FLOAT, 1, true},
+    {PF_RGB_F16, GL_RGB, GL_FLOAT, 3, true},
+    {PF_RGBA_F16, GL_RGBA, GL_FLOAT, 4, true},
+    {PF_R_F16, GL_RED, GL_FLOAT, 1, true},
+    {PF_R_U8, GL_RED, GL_UNSIGNED_BYTE, 1, false},
+    {PF_RG_U8, GL_RG, GL_UNSIGNED_BYTE, 2, false},
+};
+
+/// An exactly sized picture of one format, every value different from its neighbours. The floats are
+/// multiples of 1/8 below 128, which 16 bits hold exactly.
+class Pixels {
+public:
+    Pixels(const FormatCase& format, size_t count, int seed)
+        : float_(format.gl_type == GL_FLOAT), channels_(format.channels) {
+        const size_t values = count * channels_;
+        for (size_t i = 0; i < values; ++i) {
+            const size_t value = i * 37 + size_t(seed) * 101 + 1;
+            if (float_)
+                floats_.push_back(float(value % 1021) / 8.0f);
+            else
+                bytes_.push_back(u8(value % 251));
+        }
+    }
+
+    void* data() { return float_ ? static_cast<void*>(floats_.data()) : bytes_.data(); }
+
+    /// Lends the pixels to an image, which reads them until it is given others.
+    void lend_to(Image& image) {
+        if (float_)
+            image.set_f32_ptr(floats_.data());
+        else
+            image.set_u8_ptr(bytes_.data());
+    }
+
+    /// The bytes of `count` pixels from pixel `first`.
+    std::vector<u8> bytes(size_t first, size_t count) const {
+        const size_t pixel = channels_ * (float_ ? sizeof(float) : 1);
+        const auto* start = float_ ? reinterpret_cast<const u8*>(floats_.data()) : bytes_.data();
+        return std::vector<u8>(start + first * pixel, start + (first + count) * pixel);
+    }
+
+    std::vector<u8> all() const { return bytes(0, (float_ ? floats_.size() : bytes_.size()) / channels_); }
+
+private:
+    bool float_;
+    size_t channels_;
+    std::vector<u8> bytes_;
+    std::vector<float> floats_;
+};
+
+class TextureFormats : public Textures {
+protected:
+    /// Any row alignment a host may leave set: 8 skews every row whose bytes are not a multiple of 8.
+    static void leave_host_alignments() {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+        glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    }
+
+    /// The bytes of one image of a texture, tightly packed, read in the case's own format.
+    static std::vector<u8> gl_bytes(const FormatCase& format, GLenum target, GLuint texture, size_t count,
+                                    GLenum image = 0) {
+        GL_CALL(glActiveTexture)(GL_TEXTURE0);
+        glBindTexture(target, texture);
+        const size_t size = format.gl_type == GL_FLOAT ? sizeof(float) : 1;
+        std::vector<u8> bytes(count * format.channels * size);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(image ? image : target, 0, format.gl_format, format.gl_type, bytes.data());
+        return bytes;
+    }
+
+    /// A texture of the manager's whose pixels are lent by the test.
+    Texture* lent_2d(const FormatCase& format, size_t width, size_t height, Pixels& pixels) {
+        Texture* texture = manager.create_texture_2d(width, height, format.format, false);
+        pixels.lend_to(*texture->get_data_ptr());
+        return texture;
+    }
+
+    Texture* lent_cube(const FormatCase& format, size_t size, std::vector<Pixels>& faces) {
+        Texture* texture = manager.create_texture_cube(size, format.format, false);
+        for (int face = 0; face < 6; ++face)
+            faces[size_t(face)].lend_to(*texture->get_cubemap_image_ptr(CUBEMAP_FACE(face)));
+        return texture;
+    }
+
+    static std::vector<Pixels> six_faces(const FormatCase& format, size_t size, int seed) {
+        std::vector<Pixels> faces;
+        for (int face = 0; face < 6; ++face) faces.emplace_back(format, size * size, seed + face);
+        return faces;
+    }
+
+    void expect_cube(const FormatCase& format, Texture* cube, size_t size, const std::vector<Pixels>& faces) {
+        for (int face = 0; face < 6; ++face) {
+            const GLenum side = GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face);
+            EXPECT_EQ(
+                gl_bytes(format, GL_TEXTURE_CUBE_MAP, cube->get_data_ptr()->gl_texture_id, size * size, side),
+                faces[size_t(face)].all())
+                << "face " << face;
+        }
+    }
+
+    void release(std::initializer_list<Texture*> textures) {
+        for (Texture* texture : textures) {
+            texture->get_data_ptr()->set_u8_ptr(nullptr);
+            texture->get_data_ptr()->set_f32_ptr(nullptr);
+            manager.release_texture(renderer, texture);
+        }
+    }
+};
+
+// Rows 5 and 6 pixels wide, which an alignment of 8 pads in all but the widest formats.
+TEST_F(TextureFormats, EveryFormatArrivesByteForByteThroughEachCreator) {
+    for (const FormatCase& format : format_cases) {
+        for (size_t width : {size_t{5}, size_t{6}}) {
+            SCOPED_TRACE(testing::Message() << "format " << format.format << ", width " << width);
+            const size_t height = 3;
+            Pixels pixels(format, width * height, 1);
+            const std::vector<u8> sent = pixels.all();
+
+            for (bool pixel_buffer : {true, false}) {
+                Texture* texture = lent_2d(format, width, height, pixels);
+                texture->get_data_ptr()->use_pixel_buffer = pixel_buffer;
+                leave_host_alignments();
+                ASSERT_TRUE(texture->upload(renderer));
+                EXPECT_EQ(
+                    gl_bytes(format, GL_TEXTURE_2D, texture->get_data_ptr()->gl_texture_id, width * height),
+                    sent)
+                    << (pixel_buffer ? "through a pixel buffer" : "from memory");
+                release({texture});
+            }
+
+            for (GLenum target : {GL_TEXTURE_2D, GL_TEXTURE_RECTANGLE}) {
+                leave_host_alignments();
+                const int w = int(width), h = int(height);
+                const u32 id =
+                    target == GL_TEXTURE_2D
+                        ? renderer->gl_texture_2d_create(w, h, format.format, false, false, pixels.data())
+                        : renderer->gl_texture_rect_create(w, h, format.format, false, false, pixels.data());
+                ASSERT_NE(id, 0u);
+                EXPECT_EQ(gl_bytes(format, target, id, width * height), sent)
+                    << (target == GL_TEXTURE_2D ? "bare 2D" : "bare rectangle");
+                renderer->gl_texture_kill(id);
+            }
+
+            if (!format.sized) continue;
+            Texture* line = manager.create_texture_1d(width, format.format, false);
+            Pixels line_pixels(format, width, 2);
+            line_pixels.lend_to(*line->get_data_ptr());
+            leave_host_alignments();
+            ASSERT_TRUE(line->upload(renderer));
+            EXPECT_EQ(gl_bytes(format, GL_TEXTURE_1D, line->get_data_ptr()->gl_texture_id, width),
+                      line_pixels.all())
+                << "1D";
+
+            std::vector<Pixels> faces = six_faces(format, width, 3);
+            Texture* cube = lent_cube(format, width, faces);
+            leave_host_alignments();
+            ASSERT_TRUE(cube->upload(renderer));
+            expect_cube(format, cube, width, faces);
+            release({line, cube});
+        }
+    }
+}
+
+TEST_F(TextureFormats, EveryFormatArrivesByteForByteThroughEachUpdate) {
+    const size_t width = 7, height = 4;
+    for (const FormatCase& format : format_cases) {
+        SCOPED_TRACE(testing::Message() << "format " << format.format);
+        Pixels first(format, width * height, 1);
+        Texture* texture = lent_2d(format, width, height, first);
+        ASSERT_TRUE(texture->upload(renderer));
+        TextureData& data = *texture->get_data_ptr();
+        const GLuint id = data.gl_texture_id;
+
+        // The whole picture again, as a bind re-sends an edited texture.
+        Pixels second(format, width * height, 2);
+        second.lend_to(data);
+        data.dirty = true;
+        leave_host_alignments();
+        ASSERT_TRUE(texture->bind(renderer, 0));
+        std::vector<u8> expected = second.all();
+        EXPECT_EQ(gl_bytes(format, GL_TEXTURE_2D, id, width * height), expected) << "the whole picture";
+
+        // A rectangle of 3 x 2 at (2, 1) takes the first six pixels of the record, then one of 5 x 3 at
+        // (1, 0) the caller's own.
+        Pixels third(format, width * height, 3);
+        third.lend_to(data);
+        ASSERT_TRUE(texture->bind(renderer, 0));
+        leave_host_alignments();
+        ASSERT_TRUE(renderer->texture_2d_update(&data, 1, 2, 3, 2, true));
+        const size_t pixel_bytes = expected.size() / (width * height);
+        const auto place = [&](const std::vector<u8>& rows, size_t x, size_t y, size_t w, size_t h) {
+            for (size_t row = 0; row < h; ++row)
+                std::copy_n(rows.begin() + std::ptrdiff_t(row * w * pixel_bytes), w * pixel_bytes,
+                            expected.begin() + std::ptrdiff_t(((y + row) * width + x) * pixel_bytes));
+        };
+        place(third.bytes(0, 6), 2, 1, 3, 2);
+        EXPECT_EQ(gl_bytes(format, GL_TEXTURE_2D, id, width * height), expected) << "part from the record";
+
+        Pixels own(format, 5 * 3, 4);
+        ASSERT_TRUE(texture->bind(renderer, 0));
+        leave_host_alignments();
+        ASSERT_TRUE(renderer->texture_2d_update_from_pixels(&data, 0, 1, 5, 3, false, own.data()));
+        place(own.all(), 1, 0, 5, 3);
+        EXPECT_EQ(gl_bytes(format, GL_TEXTURE_2D, id, width * height), expected) << "part from the caller";
+        release({texture});
+
+        if (!format.sized) continue;
+        Pixels line_pixels(format, width, 5);
+        Texture* line = manager.create_texture_1d(width, format.format, false);
+        line_pixels.lend_to(*line->get_data_ptr());
+        ASSERT_TRUE(line->upload(renderer));
+        Pixels new_line(format, width, 6);
+        new_line.lend_to(*line->get_data_ptr());
+        line->get_data_ptr()->dirty = true;
+        leave_host_alignments();
+        ASSERT_TRUE(line->bind(renderer, 0));
+        EXPECT_EQ(gl_bytes(format, GL_TEXTURE_1D, line->get_data_ptr()->gl_texture_id, width), new_line.all())
+            << "1D";
+
+        std::vector<Pixels> faces = six_faces(format, width, 7);
+        Texture* cube = lent_cube(format, width, faces);
+        ASSERT_TRUE(cube->upload(renderer));
+        std::vector<Pixels> new_faces = six_faces(format, width, 13);
+        for (int face = 0; face < 6; ++face)
+            new_faces[size_t(face)].lend_to(*cube->get_cubemap_image_ptr(CUBEMAP_FACE(face)));
+        cube->get_data_ptr()->dirty = true;
+        leave_host_alignments();
+        ASSERT_TRUE(cube->bind(renderer, 0));
+        expect_cube(format, cube, width, new_faces);
+        release({line, cube});
+    }
+}
+
+TEST_F(TextureFormats, ReadBackOfAnOddWidthArrivesByteForByte) {
+    for (const FormatCase& format : {format_cases[0], format_cases[2]}) {
+        SCOPED_TRACE(testing::Message() << "format " << format.format);
+        Pixels pixels(format, 5 * 3, 1);
+        Texture* texture = lent_2d(format, 5, 3, pixels);
+        ASSERT_TRUE(texture->upload(renderer));
+        texture->get_data_ptr()->set_u8_ptr(nullptr);
+        leave_host_alignments();
+        ASSERT_TRUE(format.channels == 3 ? renderer->texture_2d_read_pixels_rgb_u8(texture->get_data_ptr())
+                                         : renderer->texture_2d_read_pixels_rgba_u8(texture->get_data_ptr()));
+        const u8* read = texture->get_pixmap_u8_ptr();
+        EXPECT_EQ(std::vector<u8>(read, read + 5 * 3 * format.channels), pixels.all());
+        manager.release_texture(renderer, texture);
+    }
 }
 
 } // namespace

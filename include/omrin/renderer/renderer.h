@@ -506,6 +506,8 @@ public:
     /// These two give the new texture's name, bound on unit 0 without the renderer recording it, or 0 for a
     /// side of 0 or above the maximum texture size. Filters and wrap modes stay at OpenGL's defaults. A
     /// rectangle texture has no mipmaps, so `mipmaps` is not read, and compression takes the generic formats.
+    /// `pixels` holds width × height pixels of the format in rows with no padding, whatever row alignment
+    /// the caller has set in OpenGL, or is null for an image with no content.
     virtual u32 gl_texture_rect_create(int width, int height, PIXEL_FORMAT format, bool compress,
                                        bool mipmaps, const void* pixels) = 0;
     virtual u32 gl_texture_2d_create(int width, int height, PIXEL_FORMAT format, bool compress, bool mipmaps,

@@ -619,8 +619,11 @@ u32 RendererOpenGL::create_bare_texture(GLenum target, int width, int height, PI
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(target, id);
+    // Whatever a host or a framebuffer read left set would skew the rows and read past the caller's pixels.
+    set_unpack_alignment_for_width(width);
     glTexImage2D(target, 0, static_cast<GLint>(internal_format), width, height, 0, transfer.format,
                  transfer.type, has_pixel_layout(format) ? pixels : nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, mipmaps ? 1000 : 0);
     if (mipmaps) gl_.glGenerateMipmap(target);
