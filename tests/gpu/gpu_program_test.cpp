@@ -5,6 +5,7 @@
 #include <omrin/gpu/gpu_program_mgr.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,40 @@ TEST_F(GpuPrograms, AReloadedStageReplacesTheOldOneAndABrokenReloadKeepsIt) {
     EXPECT_EQ(data.program_id, second_id);
     EXPECT_NE(data.get_shader_info_log(GPU_SHADER_PIXEL), nullptr);
     EXPECT_EQ(draw(*program).center(), green);
+}
+
+TEST_F(GpuPrograms, ASecondLoadOfAStageReplacesTheFirst) {
+    GpuProgram* program = make(one_text(pixel_painting("", "vec4(1, 0, 0, 1)")));
+    GpuProgramData& data = *program->get_data_ptr();
+    std::set<GLuint> every_shader;
+    const auto attached = [&] {
+        GLuint shaders[8] = {};
+        GLsizei count = 0;
+        GL_CALL(glGetAttachedShaders)(data.program_id, 8, &count, shaders);
+        every_shader.insert(shaders, shaders + count);
+        return count;
+    };
+    EXPECT_EQ(draw(*program).center(), red);
+    EXPECT_EQ(attached(), 2);
+
+    const std::string green_pixel = pixel_painting("", "vec4(0, 1, 0, 1)");
+    ASSERT_TRUE(program->shader_load_from_memory(renderer, GPU_SHADER_PIXEL, green_pixel.c_str(),
+                                                 green_pixel.size()));
+    EXPECT_EQ(attached(), 2);
+    EXPECT_EQ(draw(*program).center(), green) << "a linked program takes the new stage at its next bind";
+
+    const std::string blue_text = one_text(pixel_painting("", "vec4(0, 0, 1, 1)"));
+    ASSERT_TRUE(program->load_from_memory(renderer, blue_text.c_str(), blue_text.size()));
+    EXPECT_EQ(attached(), 2);
+    EXPECT_EQ(draw(*program).center(), blue);
+
+    EXPECT_FALSE(program->shader_load_from_memory(renderer, GPU_SHADER_PIXEL, "not a shader", 13));
+    EXPECT_EQ(attached(), 2);
+    EXPECT_EQ(draw(*program).center(), blue)
+        << "a stage that does not compile keeps the one it would replace";
+
+    ASSERT_TRUE(renderer->gpu_program_kill(&data));
+    for (GLuint shader : every_shader) EXPECT_FALSE(GL_CALL(glIsShader)(shader)) << "shader " << shader;
 }
 
 TEST_F(GpuPrograms, BrokenGlslIsLoggedWithTheStageAndTheCompilerLog) {

@@ -24,8 +24,9 @@ public:
     ~GpuProgram() override;
 
     /// \name Loading one stage
-    /// A stage that does not compile is logged as a warning. To replace a stage of a program in use, see
-    /// Renderer::gpu_program_shader_reload_from_memory.
+    /// A stage that does not compile is logged as a warning and leaves the stage as it was. A stage loaded
+    /// again replaces the one before, from the program's next bind on; to replace a stage and make a new
+    /// program object at once, see Renderer::gpu_program_shader_reload_from_memory.
     ///@{
     bool shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage, const char* source,
                                  size_t length);
@@ -36,7 +37,8 @@ public:
     /// Each stage follows its marker, in any order: `[Vertex_Shader]`, `[Pixel_Shader]`, `[Geometry_Shader]`,
     /// `[TessControl_Shader]`, `[TessEval_Shader]`, `[Compute_Shader]`. The first occurrence of a marker
     /// counts, even inside a comment. The text needs a compute stage, or both a vertex and a pixel stage.
-    /// Loading stops at the first stage that fails.
+    /// Loading stops at the first stage that fails. Each stage replaces one loaded before; stages that the
+    /// text lacks stay.
     ///@{
     bool load_from_memory(Renderer* renderer, const char* text, size_t length);
     bool load_from_file(Renderer* renderer, const char* filename);

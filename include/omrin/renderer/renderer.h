@@ -321,7 +321,9 @@ public:
     /// record is destroyed stops being current too. Stages loaded afterwards make a new program object, which
     /// its first bind gives the fixed attribute locations again.
     virtual bool gpu_program_kill(GpuProgramData* program) = 0;
-    /// Compiles one stage from zero-terminated source and attaches it. `size` only has to be non-zero.
+    /// Compiles one stage from zero-terminated source and attaches it. `size` only has to be non-zero. A
+    /// stage loaded again replaces the one before (its shader object is deleted), and a linked program is
+    /// linked again at its next bind. Source that does not compile leaves the stage as it was.
     virtual bool gpu_program_shader_load_from_memory(GpuProgramData* program, GPU_SHADER_TYPE type,
                                                      const char* source, int size) = 0;
     /// Links the program if need be and puts it in use. Null unbinds.

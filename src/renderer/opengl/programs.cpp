@@ -39,6 +39,14 @@ const char* read_log(std::vector<char>& buffer, int length, int extra, Read read
     return buffer.data();
 }
 
+/// Detaches and deletes the stage's shader object, when it has one.
+void drop_stage(const GLFunctionTable& gl, u32 program, u32& shader) {
+    if (shader == 0) return;
+    gl.glDetachShader(program, shader);
+    gl.glDeleteShader(shader);
+    shader = 0;
+}
+
 } // namespace
 
 // ---- Stages
@@ -76,11 +84,18 @@ bool RendererOpenGL::gpu_program_shader_load_from_memory(GpuProgramData* program
         program->update_thread();
         program->renderer_id = get_id();
     }
+    // A stage loaded again replaces the one before, which would otherwise stay attached with no name kept
+    // for it. Source that does not compile leaves that one in place.
     u32 shader = 0;
-    const bool compiled = compile_shader(*program, type, source, &shader);
+    if (!compile_shader(*program, type, source, &shader)) return false;
+    drop_stage(gl_, program->program_id, program->shader_ids[slot]);
     program->shader_ids[slot] = shader;
-    if (compiled) gl_.glAttachShader(program->program_id, shader);
-    return compiled;
+    gl_.glAttachShader(program->program_id, shader);
+    // A linked program takes the new stage at its next bind, with the fixed locations it may use.
+    program->linked = false;
+    program->std_locations_pending = true;
+    program->instancing_locations_pending = true;
+    return true;
 }
 
 bool RendererOpenGL::gpu_program_shader_reload_from_memory(GpuProgramData* program, GPU_SHADER_TYPE type,
@@ -93,10 +108,7 @@ bool RendererOpenGL::gpu_program_shader_reload_from_memory(GpuProgramData* progr
     // The old stage stays attached until the new one has compiled.
     u32 shader = 0;
     if (!compile_shader(*program, type, source, &shader)) return false;
-    if (const u32 old = program->shader_ids[slot]) {
-        gl_.glDetachShader(program->program_id, old);
-        gl_.glDeleteShader(old);
-    }
+    drop_stage(gl_, program->program_id, program->shader_ids[slot]);
     program->shader_ids[slot] = shader;
     return gpu_program_rebuild(program);
 }
@@ -122,12 +134,7 @@ bool RendererOpenGL::gpu_shader_check_compile(GPU_SHADER_TYPE type, const char* 
 
 bool RendererOpenGL::gpu_program_kill(GpuProgramData* program) {
     if (!has_program_object(program) || !gl_.ready()) return false;
-    for (u32& shader : program->shader_ids) {
-        if (shader == 0) continue;
-        gl_.glDetachShader(program->program_id, shader);
-        gl_.glDeleteShader(shader);
-        shader = 0;
-    }
+    for (u32& shader : program->shader_ids) drop_stage(gl_, program->program_id, shader);
     // A program deleted while in use would stay in use, and the renderer would go on naming it current.
     if (state_cache_.current_program.get() == program) gpu_program_unbind();
     gl_.glDeleteProgram(program->program_id);
