@@ -130,8 +130,7 @@ public:
         accumulator_ = (accumulator_ << length) | bits;
         count_ += length;
         if (count_ < 32) return;
-        // Room for four bytes and their stuffing.
-        if (used_ + 8 > buffer_.size()) flush_buffer();
+        if (used_ + most_bytes_per_drain > buffer_.size()) flush_buffer();
         while (count_ >= 8) {
             count_ -= 8;
             const auto byte = static_cast<u8>(accumulator_ >> count_);
@@ -149,7 +148,7 @@ public:
 
     /// Hands the whole bytes to the file. The bits short of a byte are dropped.
     void flush() {
-        if (used_ + 8 > buffer_.size()) flush_buffer();
+        if (used_ + most_bytes_per_drain > buffer_.size()) flush_buffer();
         for (; count_ >= 8; count_ -= 8) {
             const auto byte = static_cast<u8>(accumulator_ >> (count_ - 8));
             buffer_[used_++] = byte;
@@ -160,6 +159,10 @@ public:
     }
 
 private:
+    // Up to 31 bits wait between calls and a call adds up to 32, so one drain takes out up to 7 bytes, each
+    // of which may be an FF that needs a 00 after it.
+    static constexpr size_t most_bytes_per_drain = (31 + 32) / 8 * 2;
+
     void flush_buffer() {
         if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, file_);
         used_ = 0;

@@ -1,4 +1,5 @@
 #include "gpu/codec_fixture.h"
+#include "gpu/jpeg_images.h"
 #include "support/image_files.h"
 #include "support/library_test.h"
 #include "support/temp_dir.h"
@@ -277,6 +278,19 @@ TEST_F(ImageFiles, WrittenJpegReadsBackWithinJpegError) {
     ASSERT_EQ(read.width, 9);
     ASSERT_EQ(read.height, 3);
     EXPECT_THAT(read.at(8, 2), IsAbout({90, 90, 90}, 2));
+}
+
+TEST_F(ImageFiles, CodedDataThatReachTheEndOfTheWritersBufferAreWrittenWhole) {
+    Image edges = vertical_edges(512, 512, edges_that_fill_the_buffer);
+    const Picture read = decode(jpeg_of(edges, dir));
+    ASSERT_EQ(read.width, 512);
+    ASSERT_EQ(read.height, 512);
+    int strays = 0;
+    for (size_t i = 0; i < read.pixels.size(); ++i) {
+        const int source = edges.get_u8_ptr()[i];
+        strays += !testing::Value(read.pixels[i], IsAbout({u8(source), u8(source), u8(source)}, 4));
+    }
+    EXPECT_EQ(strays, 0);
 }
 
 /// FNV-1a, to pin a file in a line.
