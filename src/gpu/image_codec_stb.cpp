@@ -177,12 +177,22 @@ bool is_psd_without_channels(const u8* data, size_t size) {
     return size >= 14 && std::memcmp(data, "8BPS", 4) == 0 && data[12] == 0 && data[13] == 0;
 }
 
-/// Whether a GIF's canvas has more pixels than its bytes could code. The decoder fills the whole canvas
-/// before it reads a frame, and a code, of one bit at the least, stands for no more than 4096 pixels.
-bool gif_canvas_exceeds_its_bytes(const u8* data, size_t size) {
-    if (size < 10 || std::memcmp(data, "GIF8", 4) != 0) return false;
-    const u64 width = data[6] | unsigned{data[7]} << 8;
-    const u64 height = data[8] | unsigned{data[9]} << 8;
+/// Whether a GIF's first frame has more pixels than its bytes could code: a code, of one bit at the least,
+/// stands for no more than 4096 pixels. The screen around the frame is judged by the decoder, which fills it
+/// with the background and refuses one too large for it to hold.
+bool gif_frame_exceeds_its_bytes(const u8* data, size_t size) {
+    if (size < 13 || std::memcmp(data, "GIF8", 4) != 0) return false;
+    size_t at = 13;
+    if (data[10] & 0x80) at += 3 * (size_t{2} << (data[10] & 7)); // The global colour table.
+    // Extensions may come before the frame: a label, then blocks each led by its length, up to an empty one.
+    while (at + 1 < size && data[at] == 0x21) {
+        at += 2;
+        while (at < size && data[at] != 0) at += 1 + size_t{data[at]};
+        ++at;
+    }
+    if (at + 9 >= size || data[at] != 0x2C) return false; // The decoder finds what is wrong.
+    const u64 width = data[at + 5] | unsigned{data[at + 6]} << 8;
+    const u64 height = data[at + 7] | unsigned{data[at + 8]} << 8;
     return width * height > u64(size) * 8 * 4096;
 }
 
@@ -208,7 +218,7 @@ bool jpeg_lacks_blocks(const u8* data, size_t size) {
 /// Whether a file declares far more pixels than it holds, all of which the decoder would make up.
 bool declares_more_than_it_holds(const u8* data, size_t size) {
     return jpeg_lacks_blocks(data, size) || is_psd_without_channels(data, size) ||
-           gif_canvas_exceeds_its_bytes(data, size);
+           gif_frame_exceeds_its_bytes(data, size);
 }
 
 /// The format that a request decodes to, which also gives the number of channels.

@@ -131,6 +131,61 @@ std::string claiming_side(std::string file, size_t offset, unsigned side, bool b
     return file;
 }
 
+/// Where the GIF encoder puts its frame's size: after the header, the screen, a table of 256 colours and the
+/// frame's position.
+constexpr size_t gif_frame_size = 6 + 7 + 3 * 256 + 5;
+
+std::string le16(unsigned value) {
+    return {char(value & 0xFF), char(value >> 8)};
+}
+
+/// A GIF of a few dozen bytes: a screen of `screen` × `screen` pixels, and at (x, y) a frame of `frame` ×
+/// `frame` pixels whose colours, blue and orange, alternate like a chessboard's.
+std::string gif_with_a_small_frame(unsigned screen, unsigned x, unsigned y, unsigned frame) {
+    std::string gif = "GIF89a" + le16(screen) + le16(screen) + std::string("\x80\0\0", 3);
+    gif += std::string("\0\0\xFF\xFA\x78\x0A", 6);
+    gif += "," + le16(x) + le16(y) + le16(frame) + le16(frame) + std::string(1, '\0');
+    // Three-bit codes, least significant bit first, with a clear code before every two pixels so that the
+    // codes stay three bits wide.
+    std::string codes;
+    int bits = 0;
+    const auto put = [&](unsigned code) {
+        for (int i = 0; i < 3; ++i, ++bits) {
+            if (bits % 8 == 0) codes += '\0';
+            if (code >> i & 1) codes.back() = char(codes.back() | 1 << bits % 8);
+        }
+    };
+    constexpr unsigned clear = 4, end = 5;
+    for (unsigned i = 0; i < frame * frame; ++i) {
+        if (i % 2 == 0) put(clear);
+        put((i % frame + i / frame) % 2);
+    }
+    put(end);
+    gif += '\x02';
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const std::string block = codes.substr(at, 255);
+        gif += char(block.size()) + block;
+    }
+    return gif + std::string("\0;", 2);
+}
+
+TEST_F(ImageFiles, AGifFrameSmallerThanItsScreenDecodesOnTheBackground) {
+    // A legal file for 3000 × 3000 pixels, of which only the frame's are coded.
+    std::string gif = gif_with_a_small_frame(3000, 5, 7, 10);
+    ASSERT_LT(gif.size(), 100u);
+    Texture* texture = textures.create_texture_2d_from_memory(reinterpret_cast<u8*>(gif.data()), gif.size(),
+                                                              true, PF_RGB_U8);
+    ASSERT_NE(texture, nullptr);
+    const Picture picture = pixels_of(*texture);
+    ASSERT_EQ(picture.width, 3000);
+    ASSERT_EQ(picture.height, 3000);
+    const Rgb orange{250, 120, 10};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(picture.at(5 + x, 7 + y), (x + y) % 2 ? orange : blue);
+    for (const auto& [x, y] : {std::pair{0, 0}, {4, 7}, {15, 7}, {5, 6}, {5, 17}, {2999, 2999}})
+        EXPECT_EQ(picture.at(x, y), black) << x << ", " << y;
+}
+
 TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
     Image blocks = two_blocks();
     const std::string jpeg = jpeg_of(blocks, dir);
@@ -139,9 +194,13 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
     // No channel to read, for 8192 × 8192 pixels.
     std::string psd = encode_psd(eight_colors());
     psd.replace(12, 10, std::string("\0\0\0\0\x20\0\0\0\x20\0", 10));
-    // A canvas of 8192 × 8192 pixels for one small frame.
+    // A frame of 8192 × 8192 pixels in a few bytes, on a screen of that size.
     std::string gif = encode_gif(eight_colors());
     gif.replace(6, 4, std::string("\0\x20\0\x20", 4));
+    gif.replace(gif_frame_size, 4, std::string("\0\x20\0\x20", 4));
+    // One small frame on a screen whose pixels the decoder could not hold.
+    std::string vast_screen = encode_gif(eight_colors());
+    vast_screen.replace(6, 4, std::string("\xFF\xFF\xFF\xFF", 4));
     const struct {
         const char* name;
         std::string bytes;
@@ -153,7 +212,8 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
         // The decoder passes over fill bytes before the start marker.
         {"jpeg after fill bytes", "\xFF\xFF" + claiming_side(jpeg, frame + 5, 8192, true)},
         {"psd without channels", psd},
-        {"gif with a vast canvas", gif},
+        {"gif with a vast frame", gif},
+        {"gif with a vast screen", vast_screen},
     };
     for (const auto& file : cases) {
         SCOPED_TRACE(file.name);

@@ -11,7 +11,9 @@ namespace omrin {
 ///
 /// Pictures are decoded to 8 bits a channel, top row first: as `PF_RGBA_U8`, `PF_R_U8` (grey) or `PF_RG_U8`
 /// (grey and alpha) when that is the requested format, and as `PF_RGB_U8` otherwise. A file that ends before
-/// its picture does, or announces more pixels than it could hold, is refused. Nothing is logged.
+/// its picture does, or announces more pixels than it could hold, is refused. A GIF gives its whole screen,
+/// its background colour around the first frame (transparent black for colour 0), and is refused when the
+/// screen has 2^29 pixels or more. Nothing is logged.
 class OMRIN_API ImageCodecStb : public ImageCodec {
 public:
     ImageCodecStb();
