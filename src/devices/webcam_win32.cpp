@@ -131,8 +131,8 @@ int webcam_list_devices() {
     int count = 0;
     for (ComRef<IMoniker> moniker; monikers->Next(1, moniker.put(), nullptr) == S_OK;) {
         ++count;
-        LogMgr::get().tracef("[Webcam module] - capture device %d: %ls", count,
-                             device_name(moniker.get()).c_str());
+        LogMgr::get().tracef("[Webcam module] - capture device %d: %s", count,
+                             narrow(device_name(moniker.get())).c_str());
     }
     return count;
 }

@@ -8,6 +8,7 @@
 
 #include <dshow.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -126,6 +127,40 @@ protected:
     LogCapture log;
     std::unique_ptr<WebcamWin32> webcam = std::make_unique<WebcamWin32>();
 };
+
+// UTF-8 of characters below U+10000, cut before the first one that would end beyond `limit` bytes.
+std::string utf8_within(const wchar_t* text, size_t limit) {
+    std::string out;
+    for (; *text; ++text) {
+        const unsigned c = *text;
+        std::string bytes;
+        if (c < 0x80)
+            bytes = {char(c)};
+        else if (c < 0x800)
+            bytes = {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+        else
+            bytes = {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+        if (out.size() + bytes.size() > limit) break;
+        out += bytes;
+    }
+    return out;
+}
+
+TEST_F(WebcamWithDevice, ALocalisedNameIsListedInUtf8CutBetweenCharacters) {
+    call_camera_library("DllUnregisterServer");
+    ASSERT_EQ(call_camera_library("RegisterLocalisedCamera"), S_OK);
+    const std::string name = utf8_within(camera::localised_camera_name, 127);
+    ASSERT_EQ(name.size(), 125u);
+    webcam->get_num_webcams();
+    const std::string listed = "[Webcam module] - capture device 1: " + name;
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.size() >= listed.size() &&
+               line.compare(line.size() - listed.size(), listed.size(), listed) == 0;
+    }));
+    ASSERT_TRUE(webcam->start(1));
+    EXPECT_EQ(std::string(webcam->get_device_name()), name);
+}
 
 TEST_F(WebcamWithDevice, DeliversTheDevicesPictureAgainAfterARestart) {
     const int number = number_of(camera::camera_name);

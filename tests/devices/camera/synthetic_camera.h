@@ -14,6 +14,14 @@ constexpr GUID clsid_camera = {0x1d2f6675, 0x1c66, 0x4a0c, {0x89, 0xa1, 0x41, 0x
 
 constexpr const wchar_t* camera_name = L"Synthetic Test Camera";
 
+// The same device under a name as localised Windows gives built-in cameras, longer than the webcam's 127
+// bytes of UTF-8: "Caméra™ " and 40 characters of three bytes each.
+constexpr const wchar_t* localised_camera_name =
+    L"Cam\u00E9ra\u2122 "
+    L"\u5185\u7F6E\u6444\u50CF\u5934\u5185\u7F6E\u6444\u50CF\u5934\u5185\u7F6E\u6444\u50CF\u5934"
+    L"\u5185\u7F6E\u6444\u50CF\u5934\u5185\u7F6E\u6444\u50CF\u5934\u5185\u7F6E\u6444\u50CF\u5934"
+    L"\u5185\u7F6E\u6444\u50CF\u5934\u5185\u7F6E\u6444\u50CF\u5934";
+
 // A width whose rows need padding to 4 bytes.
 constexpr int width = 50;
 constexpr int height = 30;

@@ -545,9 +545,11 @@ STDAPI DllCanUnloadNow() {
     return objects_alive == 0 && server_locks == 0 ? S_OK : S_FALSE;
 }
 
-STDAPI DllRegisterServer() {
+namespace {
+
+HRESULT register_device(const wchar_t* name) {
     if (!register_class()) return SELFREG_E_CLASS;
-    return with_mapper([](IFilterMapper2* mapper) {
+    return with_mapper([name](IFilterMapper2* mapper) {
         const REGPINTYPES type = {&MEDIATYPE_Video, &MEDIASUBTYPE_RGB24};
         REGFILTERPINS pin = {};
         pin.bOutput = TRUE;
@@ -558,15 +560,30 @@ STDAPI DllRegisterServer() {
         filter.dwMerit = MERIT_DO_NOT_USE;
         filter.cPins = 1;
         filter.rgPins = &pin;
-        return mapper->RegisterFilter(clsid_camera, camera_name, nullptr, &CLSID_VideoInputDeviceCategory,
-                                      camera_name, &filter);
+        return mapper->RegisterFilter(clsid_camera, name, nullptr, &CLSID_VideoInputDeviceCategory, name,
+                                      &filter);
     });
 }
 
+} // namespace
+
+STDAPI DllRegisterServer() {
+    return register_device(camera_name);
+}
+
+STDAPI RegisterLocalisedCamera() {
+    return register_device(localised_camera_name);
+}
+
+// Forgets both devices.
 STDAPI DllUnregisterServer() {
-    const HRESULT result = with_mapper([](IFilterMapper2* mapper) {
-        return mapper->UnregisterFilter(&CLSID_VideoInputDeviceCategory, camera_name, clsid_camera);
-    });
+    HRESULT result = S_OK;
+    for (const wchar_t* name : {camera_name, localised_camera_name}) {
+        const HRESULT forgotten = with_mapper([name](IFilterMapper2* mapper) {
+            return mapper->UnregisterFilter(&CLSID_VideoInputDeviceCategory, name, clsid_camera);
+        });
+        if (name == camera_name) result = forgotten;
+    }
     RegDeleteTreeW(HKEY_CLASSES_ROOT, class_key(clsid_camera).c_str());
     return result;
 }
