@@ -215,7 +215,10 @@ Socket* SocketCore::accept_connection(Socket* socket) {
 
 bool SocketCore::connect_socket(Socket* socket, SockAddr* address) {
     if (!socket || !address) return false;
-    return connect_socket(socket, address->host, address->port);
+    // The record's host need not be terminated: the name is at most the field, never what lies beyond it.
+    char host[sizeof address->host + 1] = {};
+    std::memcpy(host, address->host, strnlen(address->host, sizeof address->host));
+    return connect_socket(socket, host, address->port);
 }
 
 bool SocketCore::connect_socket(Socket* socket, const char* host, unsigned short port) {

@@ -1,6 +1,8 @@
 #include "net_test.h"
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,29 @@ TEST_F(Sockets, BindingIgnoresTheHostAndTakesEveryInterface) {
     std::strcpy(loopback.host, "127.0.0.1");
     EXPECT_TRUE(sockets.connect_socket(keep(sockets.create_socket(SOCKET_TYPE_STREAM, SOCKET_PROTOCOL_TCP)),
                                        &loopback));
+}
+
+TEST_F(Sockets, HostThatFillsItsWholeFieldIsReadNoFurther) {
+    listener = keep(sockets.create_tcp_server_socket(0));
+    // 127.0.0.1 with its last part padded with zeros (octal 1) to all 128 bytes, unterminated. A digit after
+    // the field would name another address; with nothing after it, a longer read leaves the allocation.
+    const std::string name = "127.0.0." + std::string(sizeof(SockAddr::host) - 9, '0') + "1";
+    struct Followed {
+        SockAddr address;
+        char after[2] = "7";
+    };
+    static_assert(offsetof(Followed, after) == sizeof(SockAddr));
+    auto followed = std::make_unique<Followed>();
+    auto alone = std::make_unique<SockAddr>();
+    for (SockAddr* address : {&followed->address, alone.get()}) {
+        std::memcpy(address->host, name.data(), sizeof address->host);
+        address->port = listener->port;
+        Socket* socket = keep(sockets.create_socket(SOCKET_TYPE_STREAM, SOCKET_PROTOCOL_TCP));
+        EXPECT_TRUE(sockets.connect_socket(socket, address));
+        EXPECT_TRUE(log.has("socket connection to server " + name + " on port " +
+                            std::to_string(listener->port) + " ok."));
+        keep(sockets.accept_connection(listener));
+    }
 }
 
 TEST_F(Sockets, UdpDatagramNamesItsSender) {

@@ -98,7 +98,8 @@ public:
     /// memory running out included, which closes the connection.
     virtual Socket* accept_connection(Socket* socket);
 
-    /// Connects to the address's host and port.
+    /// Connects to the address's host and port. The host is read up to its terminator or to the end of its
+    /// 128 bytes, whichever comes first.
     virtual bool connect_socket(Socket* socket, SockAddr* address);
     /// Connects to the first IPv4 address of a host name or a dotted address. False, with an error line,
     /// when the name does not resolve or nobody answers.
