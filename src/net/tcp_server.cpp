@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "platform/sockets.h"
+#include "platform/threads.h"
 
 #include <algorithm>
 #include <array>
@@ -21,14 +22,30 @@ namespace {
 
 constexpr int max_client_threads = 128;
 constexpr u32 loopback_address = 0x7F000001;
-// A client of `run` that has sent nothing by then is closed, so that it cannot hold the loop.
+
+using Clock = std::chrono::steady_clock;
+
+// A client of `run` that has sent nothing by then is closed, so that it cannot hold a thread or the loop's
+// attention for ever.
 constexpr auto silence_limit = std::chrono::seconds(5);
-// How often that wait looks for a stop request.
-constexpr u32 stop_check_milliseconds = 20;
+// The longest that any wait of `run` goes without looking for a stop request.
+constexpr auto stop_check = std::chrono::milliseconds(20);
 
 LogMgr& log() {
     return LogMgr::get();
 }
+
+// How long to wait now for an event due at `until`, at most until the next look for a stop request.
+u32 milliseconds_until(Clock::time_point until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    return static_cast<u32>(std::clamp(left, std::chrono::milliseconds(0), stop_check).count());
+}
+
+// A client of an inline `run` that has not spoken yet. It waits beside the new connections, not before them.
+struct SilentClient {
+    Socket* client;
+    Clock::time_point deadline;
+};
 
 } // namespace
 
@@ -37,11 +54,14 @@ struct ClientThread {
     TcpServerClientThreadParams params;
     std::vector<unsigned char> data;
     std::thread thread;
+    // For a client of `run`: when it is closed unless it has spoken, and the loop that accepted it.
+    Clock::time_point deadline;
+    unsigned loop = 0;
     // Set as the thread's last act, so that joining it then does not wait.
     std::atomic<bool> finished{false};
 };
 
-// The lock guards every field but `id`, and the `client` of every context.
+// The lock guards every field but `id`, and the `client`, `data` and `data_size` of every context.
 struct TcpServerData {
     std::mutex mutex;
     std::array<std::unique_ptr<ClientThread>, max_client_threads> client_threads;
@@ -52,6 +72,10 @@ struct TcpServerData {
     const int id = GenId();
     bool running = false;
     bool stop_requested = false;
+    // Whether a stop message, rather than `send_stop_message`, ended the loop.
+    bool stopped_by_message = false;
+    // Counts the loops run, so that a late client of an earlier one cannot stop the next.
+    unsigned loop_count = 0;
     char stop_message[128] = "STOP_OMRIN_TCP_SERVER";
     int stop_message_length = 21;
     TcpServerMessageProc client_proc = nullptr;
@@ -89,6 +113,8 @@ struct TcpServerData {
         // Published together, so that a stop request cannot fall between the reset and the socket.
         std::lock_guard lock(mutex);
         stop_requested = false;
+        stopped_by_message = false;
+        ++loop_count;
         server_socket = listening;
         running = true;
         return listening;
@@ -109,25 +135,46 @@ struct TcpServerData {
         return stop_requested;
     }
 
-    // The bytes that have arrived from a new client of `run`, at most 1023. 0 when it closed, stayed silent
-    // too long or a stop was requested meanwhile; -1 on error.
-    int wait_for_message(SocketCore* loop_core, Socket* client) {
-        const auto deadline = std::chrono::steady_clock::now() + silence_limit;
-        for (;;) {
-            if (is_stop_requested()) return 0;
-            const int ready = platform::socket_wait_readable(client->handle, stop_check_milliseconds);
-            if (ready < 0) return -1;
-            if (ready > 0) return loop_core->receive_socket_get_data_len(client);
-            if (std::chrono::steady_clock::now() >= deadline) return 0;
-        }
-    }
-
     bool is_stop_message(const Socket* client, const std::vector<unsigned char>& message) {
         std::lock_guard lock(mutex);
         // The empty stop message would match everything: it matches nothing.
         return stop_message_length > 0 && client->peer_address == loopback_address &&
                std::strncmp(reinterpret_cast<const char*>(message.data()), stop_message,
                             static_cast<size_t>(stop_message_length)) == 0;
+    }
+
+    // A stop message ends the loop that accepted its client, unless that loop is already ending or over.
+    void stop_by_message(unsigned loop) {
+        {
+            std::lock_guard lock(mutex);
+            if (stop_requested || loop != loop_count) return;
+            stop_requested = true;
+            stopped_by_message = true;
+        }
+        log().trace_debug("omrin::TcpServer::run() - received stop message. Exit from tcp svr loop.");
+    }
+
+    // Whether a client of a threaded `run` sends something, or closes, before its deadline. A stop request
+    // ends the wait, but what has already arrived is still taken.
+    bool wait_for_data(Socket* client, Clock::time_point deadline) {
+        for (;;) {
+            platform::WaitedSocket waited{client->handle};
+            const int found = platform::sockets_wait_readable(&waited, 1, milliseconds_until(deadline));
+            if (found != 0) return found > 0;
+            if (is_stop_requested() || Clock::now() >= deadline) return false;
+        }
+    }
+
+    // The first piece that a client of `run` has sent, at most 1023 bytes, and a terminator; empty when the
+    // client closed or failed instead. Does not block once the client is ready.
+    static std::vector<unsigned char> take_message(SocketCore* loop_core, Socket* client) {
+        const int waiting = loop_core->receive_socket_get_data_len(client);
+        if (waiting <= 0) return {};
+        std::vector<unsigned char> message(static_cast<size_t>(waiting) + 1);
+        const int received = loop_core->receive_socket(client, message.data(), waiting);
+        if (received <= 0) return {};
+        message.resize(static_cast<size_t>(received) + 1);
+        return message;
     }
 
     // The thread takes its client under the lock, so that nobody shuts down a socket it has deleted.
@@ -141,10 +188,25 @@ struct TcpServerData {
         client_thread.finished = true;
     }
 
+    // A client thread of `run`: it waits for the message itself, so that a silent client holds up nobody.
     void serve_message(ClientThread& client_thread) {
-        const TcpServerClientThreadParams& params = client_thread.params;
-        if (params.client_proc)
-            params.client_proc(params.core, params.client, params.data, params.data_size, params.user_data);
+        TcpServerClientThreadParams& params = client_thread.params;
+        std::vector<unsigned char> message;
+        if (wait_for_data(params.client, client_thread.deadline))
+            message = take_message(params.core, params.client);
+        if (!message.empty() && is_stop_message(params.client, message)) {
+            stop_by_message(client_thread.loop);
+        } else if (!message.empty()) {
+            {
+                std::lock_guard lock(mutex);
+                client_thread.data = std::move(message);
+                params.data = client_thread.data.data();
+                params.data_size = static_cast<int>(client_thread.data.size());
+            }
+            if (params.client_proc)
+                params.client_proc(params.core, params.client, params.data, params.data_size,
+                                   params.user_data);
+        }
         end_client_thread(client_thread);
     }
 
@@ -153,6 +215,23 @@ struct TcpServerData {
         if (params.client_proc_v2)
             params.client_proc_v2(params.core, params.client, &params, params.user_data);
         end_client_thread(client_thread);
+    }
+
+    // A client of an inline `run` that has spoken or closed: its message goes to the procedure on the loop's
+    // thread, and the client is closed.
+    void serve_inline(SocketCore* loop_core, Socket* client, unsigned loop) {
+        std::vector<unsigned char> message = take_message(loop_core, client);
+        if (!message.empty() && is_stop_message(client, message)) {
+            stop_by_message(loop);
+        } else if (!message.empty()) {
+            std::unique_lock lock(mutex);
+            const TcpServerMessageProc procedure = client_proc;
+            void* const user = user_data;
+            lock.unlock();
+            if (procedure)
+                procedure(loop_core, client, message.data(), static_cast<int>(message.size()), user);
+        }
+        loop_core->kill_socket(client);
     }
 
     // Joins the finished threads of `run`, which would otherwise pile up over a long run.
@@ -192,48 +271,46 @@ struct TcpServerData {
         std::vector<std::unique_ptr<ClientThread>> taken;
         {
             std::lock_guard lock(mutex);
-            if (core) shut_down_clients(*core, message_threads);
+            // Only a procedure can be blocked in a receive. A thread still waiting for its message ends by
+            // itself on the stop request, and shutting its client down could lose a message just arrived.
+            if (core)
+                for (auto& client_thread : message_threads)
+                    if (client_thread->params.data && client_thread->params.client)
+                        core->shutdown_socket(client_thread->params.client);
             taken.swap(message_threads);
         }
         join(taken);
     }
 
-    // Hands a message of `run` to the procedure, inline or on a new thread, and closes the client.
-    void dispatch_message(SocketCore* loop_core, Socket* listening, Socket* client,
-                          std::vector<unsigned char> message) {
+    // A new client of `run`: on a thread of its own, which waits for its message, or else among the loop's
+    // silent clients. False when it could be neither, and the client stays the caller's.
+    bool take_client(SocketCore* loop_core, Socket* listening, Socket* client,
+                     std::vector<SilentClient>& silent) {
+        const Clock::time_point deadline = Clock::now() + silence_limit;
         std::unique_lock lock(mutex);
-        const TcpServerMessageProc procedure = client_proc;
-        void* const user = user_data;
         if (!threaded) {
             lock.unlock();
-            if (procedure)
-                procedure(loop_core, client, message.data(), static_cast<int>(message.size()), user);
-            loop_core->kill_socket(client);
-            return;
+            silent.push_back({client, deadline});
+            return true;
         }
         lock.unlock();
         reap_message_threads();
         auto client_thread = std::make_unique<ClientThread>();
-        client_thread->data = std::move(message);
-        client_thread->params = {nullptr,
-                                 loop_core,
-                                 listening,
-                                 listening->port,
-                                 client,
-                                 procedure,
-                                 nullptr,
-                                 user,
-                                 static_cast<int>(client_thread->data.size()),
-                                 client_thread->data.data()};
+        client_thread->deadline = deadline;
+        TcpServerClientThreadParams& params = client_thread->params;
+        params.core = loop_core;
+        params.server_socket = listening;
+        params.port = listening->port;
+        params.client = client;
         lock.lock();
+        params.client_proc = client_proc;
+        params.user_data = user_data;
+        client_thread->loop = loop_count;
         // Room first: once the thread runs, its record must find a place.
         message_threads.reserve(message_threads.size() + 1);
-        if (!start_thread(*client_thread, &TcpServerData::serve_message, *this)) {
-            lock.unlock();
-            loop_core->kill_socket(client);
-            return;
-        }
+        if (!start_thread(*client_thread, &TcpServerData::serve_message, *this)) return false;
         message_threads.push_back(std::move(client_thread));
+        return true;
     }
 
     // False, and the client stays the caller's, when the thread cannot start.
@@ -241,10 +318,10 @@ struct TcpServerData {
                              TcpServerData& self) {
         try {
             client_thread.thread = std::thread(serve, &self, std::ref(client_thread));
-            return true;
         } catch (const std::system_error&) {
             return false;
         }
+        return true;
     }
 };
 
@@ -312,31 +389,48 @@ int TcpServer::run(unsigned short port) {
     SocketCore* core = nullptr;
     Socket* listening = d.open_loop(core, port);
     if (!listening) return 0;
+    unsigned loop = 0;
+    {
+        std::lock_guard lock(d.mutex);
+        loop = d.loop_count;
+    }
+    std::vector<SilentClient> silent;
+    std::vector<platform::WaitedSocket> waited;
     for (;;) {
-        if (Socket* client = core->accept_connection(listening)) {
-            const int waiting = d.wait_for_message(core, client);
-            std::vector<unsigned char> message(static_cast<size_t>(std::max(waiting, 0)) + 1);
-            const int received = waiting > 0 ? core->receive_socket(client, message.data(), waiting) : 0;
-            if (received <= 0) {
-                core->kill_socket(client);
-            } else if (message.resize(static_cast<size_t>(received) + 1);
-                       d.is_stop_message(client, message)) {
-                log().trace_debug("omrin::TcpServer::run() - received stop message. Exit from tcp svr loop.");
-                {
-                    std::lock_guard lock(d.mutex);
-                    d.stop_requested = true;
-                }
-                core->kill_socket(client);
-                d.close_loop(core, listening);
-                return 1;
-            } else {
-                d.dispatch_message(core, listening, client, std::move(message));
-            }
+        // One wait for a new connection and for every silent client, until the nearest deadline at most.
+        Clock::time_point until = Clock::now() + stop_check;
+        waited.assign(1, {listening->handle});
+        for (const SilentClient& waiting : silent) {
+            waited.push_back({waiting.client->handle});
+            until = std::min(until, waiting.deadline);
         }
+        if (platform::sockets_wait_readable(waited.data(), waited.size(), milliseconds_until(until)) < 0)
+            platform::sleep_milliseconds(static_cast<u32>(stop_check.count()));
+
+        // The clients that have spoken are served in the order they connected, until one stops the loop.
+        const Clock::time_point now = Clock::now();
+        size_t kept = 0;
+        for (size_t i = 0; i < silent.size(); ++i) {
+            if (waited[i + 1].ready && !d.is_stop_requested())
+                d.serve_inline(core, silent[i].client, loop);
+            else if (waited[i + 1].ready || now >= silent[i].deadline)
+                core->kill_socket(silent[i].client);
+            else
+                silent[kept++] = silent[i];
+        }
+        silent.resize(kept);
+
+        Socket* client = waited[0].ready ? core->accept_connection(listening) : nullptr;
         if (d.is_stop_requested()) {
+            core->kill_socket(client);
+            for (const SilentClient& waiting : silent) core->kill_socket(waiting.client);
+            std::unique_lock lock(d.mutex);
+            const int stopped_by_message = d.stopped_by_message ? 1 : 0;
+            lock.unlock();
             d.close_loop(core, listening);
-            return 0;
+            return stopped_by_message;
         }
+        if (client && !d.take_client(core, listening, client, silent)) core->kill_socket(client);
     }
 }
 
@@ -370,8 +464,13 @@ int TcpServer::run_v2(unsigned short port) {
         }
         auto client_thread = std::make_unique<ClientThread>();
         TcpServerClientThreadParams& params = client_thread->params;
-        params = {this,        core, listening, listening->port, client, nullptr, d.client_proc_v2,
-                  d.user_data, 0,    nullptr};
+        params.owner = this;
+        params.core = core;
+        params.server_socket = listening;
+        params.port = listening->port;
+        params.client = client;
+        params.client_proc_v2 = d.client_proc_v2;
+        params.user_data = d.user_data;
         if (!TcpServerData::start_thread(*client_thread, &TcpServerData::serve_connection, d)) {
             lock.unlock();
             core->kill_socket(client);

@@ -3,11 +3,17 @@
 //
 //     to_system(SocketHandle)         the system's socket of a handle
 //     set_non_blocking(SocketHandle)  the one switch whose call differs
+//     PollRecord, poll_readable       the record of a socket to wait for, and its flag for "readable"
+//     poll_records(PollRecord*, size_t, u32 milliseconds)
+//                                     the wait itself, with the system's result
 //
 // Opening, accepting, naming and the transfers stay with each system: their types, flags and signals differ.
 #pragma once
 
 #include "platform/sockets.h"
+
+#include <new>
+#include <vector>
 
 namespace omrin::platform {
 namespace {
@@ -66,6 +72,22 @@ bool socket_set(SocketHandle handle, SocketSwitch which) {
     case SocketSwitch::non_blocking: return set_non_blocking(handle);
     }
     return false;
+}
+
+int sockets_wait_readable(WaitedSocket* sockets, size_t count, u32 milliseconds) {
+    std::vector<PollRecord> records;
+    try {
+        records.resize(count);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        records[i].fd = to_system(sockets[i].handle);
+        records[i].events = poll_readable;
+    }
+    const int found = poll_records(records.data(), count, milliseconds);
+    for (size_t i = 0; i < count; ++i) sockets[i].ready = found > 0 && records[i].revents != 0;
+    return found < 0 ? -1 : found;
 }
 
 } // namespace omrin::platform

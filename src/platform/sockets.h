@@ -50,8 +50,15 @@ int socket_receive_from(SocketHandle handle, u8* buffer, int length, u32& addres
 /// Turns the switch on. False when the system refuses.
 bool socket_set(SocketHandle handle, SocketSwitch which);
 
-/// Waits at most `milliseconds` for data or the end of the connection: 1 when either is there, 0 when the
-/// time ran out, -1 on error.
-int socket_wait_readable(SocketHandle handle, u32 milliseconds);
+/// A socket to wait for, and whether it has data or the end of its connection, or, when it listens, a peer
+/// to accept.
+struct WaitedSocket {
+    SocketHandle handle = 0;
+    bool ready = false;
+};
+
+/// Waits at most `milliseconds` until one of the sockets is ready, and marks each. The number ready, 0 when
+/// the time ran out, -1 on error (memory running out included).
+int sockets_wait_readable(WaitedSocket* sockets, size_t count, u32 milliseconds);
 
 } // namespace omrin::platform

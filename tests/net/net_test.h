@@ -47,8 +47,8 @@ protected:
         return client;
     }
 
-    /// Sends the whole text and closes; with `until_closed`, only once the server has closed its end, as a
-    /// client does that waits for its message to be taken.
+    /// Sends the whole text and closes; with `until_closed`, only once the server has closed its end (or
+    /// reset it, having left bytes untaken), as a client does that waits for its message to be taken.
     bool send_message(unsigned short port, std::string_view text, bool until_closed = false) {
         Socket* client = connect_to(port);
         if (!client) return false;
@@ -56,7 +56,7 @@ protected:
         const int sent = sockets.send_socket(client, reinterpret_cast<unsigned char*>(copy.data()),
                                              static_cast<int>(copy.size()));
         unsigned char byte = 0;
-        const bool closed = !until_closed || sockets.receive_socket(client, &byte, 1) == 0;
+        const bool closed = !until_closed || sockets.receive_socket(client, &byte, 1) <= 0;
         sockets.kill_socket(client);
         return sent == static_cast<int>(copy.size()) && closed;
     }

@@ -23,6 +23,7 @@ using testing::HasSubstr;
 struct Inbox {
     struct Message {
         std::string text;
+        std::string bytes; ///< All that the size counts but the terminator.
         int size;
         bool terminated;
         std::thread::id thread;
@@ -30,8 +31,9 @@ struct Inbox {
 
     void add(const unsigned char* data, int size) {
         const std::lock_guard lock(mutex);
-        messages.push_back({std::string(reinterpret_cast<const char*>(data)), size, data[size - 1] == 0,
-                            std::this_thread::get_id()});
+        messages.push_back({std::string(reinterpret_cast<const char*>(data)),
+                            std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size - 1)),
+                            size, data[size - 1] == 0, std::this_thread::get_id()});
     }
 
     size_t count() const {
@@ -92,6 +94,15 @@ protected:
     std::thread loop;
     std::thread::id loop_thread;
     std::atomic<int> result{-1};
+};
+
+/// `run` with its procedure called inline (false) or on a thread per client (true).
+class BothForms : public Server, public testing::WithParamInterface<bool> {
+protected:
+    BothForms() {
+        server.set_client_proc(collect, &inbox);
+        server.threaded_client_callback(GetParam());
+    }
 };
 
 TEST_F(Server, InlineRunHandsEachMessageWithItsTerminatorUntilTheStopMessage) {
@@ -166,8 +177,7 @@ TEST_F(Server, SendStopMessageEndsABlockedRunAndNeedsOne) {
     EXPECT_FALSE(server.send_stop_message()) << "the loop has ended";
 }
 
-TEST_F(Server, SilentClientGivesWayToAStopRequestAtOnce) {
-    server.set_client_proc(collect, &inbox);
+TEST_P(BothForms, SilentClientGivesWayToAStopRequestAtOnce) {
     start();
     Socket* silent = connect_to(port);
     ASSERT_NE(silent, nullptr);
@@ -175,14 +185,13 @@ TEST_F(Server, SilentClientGivesWayToAStopRequestAtOnce) {
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(server.send_stop_message());
     EXPECT_EQ(finish(), 0);
+    EXPECT_TRUE(closed_by_peer(silent, 2s));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
-    EXPECT_TRUE(closed_by_peer(silent));
     sockets.kill_socket(silent);
     EXPECT_EQ(inbox.count(), 0u);
 }
 
-TEST_F(Server, SilentClientIsClosedAfterFiveSeconds) {
-    server.set_client_proc(collect, &inbox);
+TEST_P(BothForms, SilentClientIsClosedAfterFiveSeconds) {
     start();
     Socket* silent = connect_to(port);
     ASSERT_NE(silent, nullptr);
@@ -199,17 +208,52 @@ TEST_F(Server, SilentClientIsClosedAfterFiveSeconds) {
     EXPECT_EQ(finish(), 1);
 }
 
-TEST_F(Server, ThreadedRunDeliversEveryMessageOfManyClientsOnce) {
+TEST_P(BothForms, SilentClientsHoldUpNoOtherClient) {
+    start();
+    Socket* silent[] = {connect_to(port), connect_to(port)};
+    ASSERT_TRUE(silent[0] && silent[1]);
+    std::this_thread::sleep_for(50ms);
+    // Each client waits until the server has taken its message and closed. Were the silent ones waited for
+    // first, they would cost 5 s each.
+    std::chrono::duration<double> longest{};
+    for (int c = 0; c < 5; ++c) {
+        const auto began = std::chrono::steady_clock::now();
+        ASSERT_TRUE(send_message(port, "client " + std::to_string(c), true));
+        longest = std::max<std::chrono::duration<double>>(longest, std::chrono::steady_clock::now() - began);
+    }
+    EXPECT_LT(longest.count(), 1.0) << "seconds that a client waited behind the silent ones";
+    wait_for(5);
+
+    const auto asked = std::chrono::steady_clock::now();
+    send("STOP_OMRIN_TCP_SERVER");
+    EXPECT_EQ(finish(), 1);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 1.0)
+        << "seconds that the stop message waited behind the silent clients";
+    for (Socket* client : silent) {
+        EXPECT_TRUE(closed_by_peer(client, 2s)) << "the end of the loop leaves no silent client open";
+        sockets.kill_socket(client);
+    }
+    EXPECT_EQ(inbox.count(), 5u);
+}
+
+/// A message of the length whose bytes tell it from the others as far as the length allows. No zero byte.
+std::string message_body(int number, size_t length) {
+    if (length == 1) return std::string(1, char('A' + number % 26));
+    std::string body = std::to_string(number) + ":";
+    for (int i = 0; body.size() < length; ++i) body += char('a' + (number * 7 + i) % 26);
+    return body.substr(0, length);
+}
+
+TEST_P(BothForms, EveryMessageOfManyClientsArrivesOnceAndWholeUpTo1023Bytes) {
     constexpr int clients = 32, messages = 2000;
-    server.set_client_proc(collect, &inbox);
-    server.threaded_client_callback(true);
+    constexpr size_t lengths[] = {1, 1023, 1024, 4000};
     start();
     std::atomic<int> failures{0};
     std::vector<std::thread> senders;
     for (int c = 0; c < clients; ++c)
         senders.emplace_back([&, c] {
             for (int m = c; m < messages; m += clients)
-                if (!send_message(port, "message " + std::to_string(m), true)) ++failures;
+                if (!send_message(port, message_body(m, lengths[m % 4]), true)) ++failures;
         });
     for (std::thread& sender : senders) sender.join();
     EXPECT_EQ(failures, 0);
@@ -218,14 +262,28 @@ TEST_F(Server, ThreadedRunDeliversEveryMessageOfManyClientsOnce) {
     EXPECT_EQ(finish(), 1);
     server.stop();
 
-    std::map<std::string, int> seen;
-    for (const std::string& text : inbox.texts()) ++seen[text];
-    EXPECT_EQ(seen.size(), size_t(messages));
-    for (int m = 0; m < messages; ++m) EXPECT_EQ(seen["message " + std::to_string(m)], 1) << m;
+    std::multiset<std::string> expected, arrived;
+    for (int m = 0; m < messages; ++m)
+        expected.insert(message_body(m, std::min<size_t>(lengths[m % 4], 1023)));
+    for (const Inbox::Message& message : inbox.messages) {
+        arrived.insert(message.bytes);
+        EXPECT_EQ(message.size, int(message.bytes.size()) + 1);
+        EXPECT_TRUE(message.terminated);
+    }
+    EXPECT_TRUE(arrived == expected)
+        << arrived.size() << " arrived of " << expected.size()
+        << ": a message was lost, repeated, altered or cut elsewhere than at 1023";
     std::set<std::thread::id> threads;
     for (const Inbox::Message& message : inbox.messages) threads.insert(message.thread);
-    EXPECT_EQ(threads.count(loop_thread), 0u) << "threaded procedures ran inline";
+    if (GetParam())
+        EXPECT_EQ(threads.count(loop_thread), 0u) << "threaded procedures ran inline";
+    else
+        EXPECT_THAT(threads, ElementsAre(loop_thread)) << "inline procedures ran on another thread";
 }
+
+INSTANTIATE_TEST_SUITE_P(Run, BothForms, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "Threaded" : "Inline";
+});
 
 struct SlowHost {
     std::atomic<bool> done{false};

@@ -38,9 +38,11 @@ struct TcpServerClientThreadParams {
 /// Listens on one port, on every interface, and hands what clients send to the host.
 ///
 /// A client connects and sends one message; the server sends nothing. `run` takes the first piece that has
-/// arrived (at most 1023 bytes) and hands it to the message procedure, inline or on a thread. `run_v2` hands
-/// each connection to the connection procedure on a thread of its own, in one of 128 slots; a slot is freed
-/// only by `cleanup_client_threads` or `stop`, so `run_v2` serves at most 128 connections between two
+/// arrived (at most 1023 bytes) and hands it to the message procedure, inline or on a thread. A client that
+/// is slow to speak holds up no other: on a thread, each client waits for its own message; inline, the loop
+/// goes on accepting and serving the clients that speak meanwhile, one procedure call at a time. `run_v2`
+/// hands each connection to the connection procedure on a thread of its own, in one of 128 slots; a slot is
+/// freed only by `cleanup_client_threads` or `stop`, so `run_v2` serves at most 128 connections between two
 /// clean-ups and closes the others unserved.
 ///
 /// A loop ends on a message that begins with the stop message and comes from 127.0.0.1 itself (`run` only;
@@ -71,8 +73,9 @@ public:
     void set_client_proc_v2(TcpServerConnectionProc procedure, void* user);
     ///@}
 
-    /// Whether `run` calls the message procedure on a new thread, and whether `run_v2` serves connections at
-    /// all (without it, it closes them unserved). Off at construction.
+    /// Whether `run` gives each new client a thread that waits for its message and calls the message
+    /// procedure, and whether `run_v2` serves connections at all (without it, it closes them unserved). Read
+    /// at each new connection; off at construction.
     void threaded_client_callback(bool threaded);
 
     /// The text that ends `run`: at most 127 characters, "STOP_OMRIN_TCP_SERVER" at construction. Null keeps
@@ -83,9 +86,10 @@ public:
 
     /// \name Loops
     /// Block on the calling thread until the loop ends. A client of `run` that is still silent 5 seconds
-    /// after connecting is closed unserved. 0 at once, with an error line, when the sockets cannot start or
-    /// the port cannot be listened on. `run` gives 1 when a stop message ended it and 0 when
-    /// `send_stop_message` did; `run_v2` always 0. A loop may be run again after it has returned.
+    /// after connecting is closed unserved, as are the silent ones when the loop ends. 0 at once, with an
+    /// error line, when the sockets cannot start or the port cannot be listened on. `run` gives 1 when a stop
+    /// message ended it and 0 when `send_stop_message` did; `run_v2` always 0. A loop may be run again after
+    /// it has returned.
     ///@{
     int run(unsigned short port);
     int run_v2(unsigned short port);

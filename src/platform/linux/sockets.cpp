@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace omrin::platform {
@@ -36,6 +37,18 @@ bool keep(int descriptor, SocketHandle& handle) {
 bool set_non_blocking(SocketHandle handle) {
     int on = 1;
     return ioctl(to_system(handle), FIONBIO, &on) == 0;
+}
+
+using PollRecord = pollfd;
+constexpr short poll_readable = POLLIN;
+
+int poll_records(pollfd* records, size_t count, u32 milliseconds) {
+    int found = 0;
+    do {
+        found = poll(records, count, static_cast<int>(milliseconds));
+        // A signal that cuts the wait short is no error: wait again.
+    } while (found < 0 && errno == EINTR);
+    return found;
 }
 
 } // namespace
@@ -118,12 +131,6 @@ int socket_receive_from(SocketHandle handle, u8* buffer, int length, u32& addres
         port = ntohs(source.sin_port);
     }
     return static_cast<int>(received);
-}
-
-int socket_wait_readable(SocketHandle handle, u32 milliseconds) {
-    pollfd watched{to_system(handle), POLLIN, 0};
-    const int ready = poll(&watched, 1, static_cast<int>(milliseconds));
-    return ready > 0 ? 1 : ready == 0 ? 0 : -1;
 }
 
 } // namespace omrin::platform

@@ -17,6 +17,13 @@ bool set_non_blocking(SocketHandle handle) {
     return ioctlsocket(to_system(handle), FIONBIO, &on) == 0;
 }
 
+using PollRecord = WSAPOLLFD;
+constexpr short poll_readable = POLLRDNORM;
+
+int poll_records(WSAPOLLFD* records, size_t count, u32 milliseconds) {
+    return WSAPoll(records, static_cast<ULONG>(count), static_cast<INT>(milliseconds));
+}
+
 } // namespace
 } // namespace omrin::platform
 
@@ -108,15 +115,6 @@ int socket_receive_from(SocketHandle handle, u8* buffer, int length, u32& addres
         port = ntohs(source.sin_port);
     }
     return received;
-}
-
-int socket_wait_readable(SocketHandle handle, u32 milliseconds) {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(to_system(handle), &readable);
-    timeval timeout{static_cast<long>(milliseconds / 1000), static_cast<long>(milliseconds % 1000 * 1000)};
-    const int ready = select(0, &readable, nullptr, nullptr, &timeout);
-    return ready > 0 ? 1 : ready == 0 ? 0 : -1;
 }
 
 } // namespace omrin::platform
