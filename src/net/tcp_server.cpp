@@ -211,6 +211,8 @@ struct TcpServerData {
     }
 
     void serve_connection(ClientThread& client_thread) {
+        // The loop holds the lock until the context has this thread's handle.
+        { std::lock_guard lock(mutex); }
         TcpServerClientThreadParams& params = client_thread.params;
         if (params.client_proc_v2)
             params.client_proc_v2(params.core, params.client, &params, params.user_data);
@@ -313,7 +315,8 @@ struct TcpServerData {
         return true;
     }
 
-    // False, and the client stays the caller's, when the thread cannot start.
+    // Called under the lock, which a thread takes before its procedure may read the context, so that the
+    // handle is there by then. False, and the client stays the caller's, when the thread cannot start.
     static bool start_thread(ClientThread& client_thread, void (TcpServerData::*serve)(ClientThread&),
                              TcpServerData& self) {
         try {
@@ -321,6 +324,7 @@ struct TcpServerData {
         } catch (const std::system_error&) {
             return false;
         }
+        client_thread.params.thread = platform::native_thread_handle(client_thread.thread);
         return true;
     }
 };

@@ -8,4 +8,7 @@ namespace omrin::test {
 /// False when any step fails.
 bool send_from(const char* source_address, unsigned short port, std::string_view text);
 
+/// Whether the system's thread handle names the calling thread, asking the system.
+bool is_calling_thread(void* handle);
+
 } // namespace omrin::test

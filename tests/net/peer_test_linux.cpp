@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +23,10 @@ bool send_from(const char* source_address, unsigned short port, std::string_view
                       send(peer, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
     close(peer);
     return sent;
+}
+
+bool is_calling_thread(void* handle) {
+    return handle && pthread_equal(reinterpret_cast<pthread_t>(handle), pthread_self());
 }
 
 } // namespace omrin::test

@@ -27,4 +27,8 @@ bool send_from(const char* source_address, unsigned short port, std::string_view
     return sent;
 }
 
+bool is_calling_thread(void* handle) {
+    return handle && GetThreadId(static_cast<HANDLE>(handle)) == GetCurrentThreadId();
+}
+
 } // namespace omrin::test

@@ -326,9 +326,11 @@ TEST_F(Server, DestructionWaitsForTheThreadsOfRun) {
 /// What the connection procedure saw.
 struct Connections {
     void add(std::string text, const TcpServerClientThreadParams* context) {
+        const bool handle_is_own = is_calling_thread(context->thread);
         const std::lock_guard lock(mutex);
         texts.push_back(std::move(text));
         contexts.push_back(*context);
+        handles_named_their_thread.push_back(handle_is_own);
     }
 
     size_t count() const {
@@ -339,6 +341,7 @@ struct Connections {
     mutable std::mutex mutex;
     std::vector<std::string> texts;
     std::vector<TcpServerClientThreadParams> contexts;
+    std::vector<bool> handles_named_their_thread;
 };
 
 void read_connection(SocketCore* core, Socket* client, void* context, void* user) {
@@ -366,7 +369,11 @@ TEST_F(Server, RunV2ServesEachConnectionOnAThread) {
         EXPECT_EQ(context.port, port);
         EXPECT_EQ(context.user_data, &connections);
         EXPECT_EQ(context.client_proc_v2, &read_connection);
+        EXPECT_EQ(context.reserved_a, 0);
+        EXPECT_EQ(context.reserved_b, 0);
     }
+    EXPECT_THAT(connections.handles_named_their_thread, ElementsAre(true, true))
+        << "the context's handle must be its own thread's, there before the procedure runs";
 }
 
 TEST_F(Server, RunV2WithoutThreadsClosesConnectionsUnserved) {

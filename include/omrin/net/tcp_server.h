@@ -27,7 +27,13 @@ struct TcpServerClientThreadParams {
     SocketCore* core = nullptr;
     Socket* server_socket = nullptr; ///< The listening socket; gone once the loop has returned.
     u16 port = 0;                    ///< The port the server listens on.
-    Socket* client = nullptr;        ///< Null once the thread has closed it.
+    u8 reserved_a = 0;               ///< Always 0.
+    int reserved_b = 0;              ///< Always 0.
+    /// The system's handle of this thread (on Windows, a thread handle for the system's thread calls), there
+    /// before the procedure is called. The server's: valid until the server has waited for the thread, and
+    /// never to be closed by the host.
+    void* thread = nullptr;
+    Socket* client = nullptr; ///< Null once the thread has closed it.
     TcpServerMessageProc client_proc = nullptr;
     TcpServerConnectionProc client_proc_v2 = nullptr;
     void* user_data = nullptr;

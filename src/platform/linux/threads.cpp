@@ -17,4 +17,8 @@ void sleep_milliseconds(u32 milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void* native_thread_handle(std::thread& thread) {
+    return reinterpret_cast<void*>(thread.native_handle());
+}
+
 } // namespace omrin::platform

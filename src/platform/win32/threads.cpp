@@ -1,5 +1,6 @@
 #include "platform/threads.h"
 
+#include <pthread.h>
 #include <windows.h>
 
 namespace omrin::platform {
@@ -10,6 +11,11 @@ u32 current_thread_id() {
 
 void sleep_milliseconds(u32 milliseconds) {
     Sleep(milliseconds);
+}
+
+// The standard thread runs over the POSIX layer, which keeps the thread's Windows handle until the join.
+void* native_thread_handle(std::thread& thread) {
+    return pthread_gethandle(thread.native_handle());
 }
 
 } // namespace omrin::platform
