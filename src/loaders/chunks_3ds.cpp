@@ -190,7 +190,8 @@ private:
                 Span body = chunk.body;
                 const std::optional<Span> name = body.name();
                 if (name)
-                    material_names.emplace_back(reinterpret_cast<const char*>(name->data), name->size - 1);
+                    found.material_names.emplace_back(reinterpret_cast<const char*>(name->data),
+                                                      name->size - 1);
                 return name_leaf(chunk);
             }
             case material_ambient:
@@ -258,11 +259,18 @@ private:
     bool object(Span body) {
         const std::optional<Span> name = body.name();
         if (!name || ++objects_ > max_entries) return false;
+        const std::string object_name(reinterpret_cast<const char*>(name->data), name->size - 1);
         const size_t start = out_.begin(named_object);
         out_.put(*name);
         const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
-            if (chunk.id == triangle_object) return mesh(chunk.body);
-            if (chunk.id == camera_object) return camera(chunk.body);
+            if (chunk.id == triangle_object) {
+                found.mesh_names.push_back(object_name);
+                return mesh(chunk.body);
+            }
+            if (chunk.id == camera_object) {
+                found.camera_names.push_back(object_name);
+                return camera(chunk.body);
+            }
             return true;
         });
         out_.end(start);
@@ -370,13 +378,13 @@ private:
         u32 number = 0;
         const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
             switch (chunk.id) {
-            case object_node: return node(chunk.body, number++);
+            case object_node:
             case ambient_node:
             case camera_node:
             case target_node:
             case light_node:
             case light_target_node:
-            case spotlight_node: ++number; return true;
+            case spotlight_node: return node(chunk.id, chunk.body, number++);
             default: return true;
             }
         });
@@ -385,8 +393,11 @@ private:
     }
 
     // Nodes are numbered in file order unless they carry an id. Each kept node is given its id explicitly,
-    // since the nodes left out would shift the numbering.
-    bool node(Span body, u32 number) {
+    // since the nodes left out would shift the numbering. A node of another kind than a mesh instance keeps
+    // only its id, name and parent: the loader skips it together with the nodes below it, which must find it
+    // as their parent to be skipped.
+    bool node(u16 kind, Span body, u32 number) {
+        const bool instance = kind == object_node;
         u32 id = number & 0xFFFF;
         u16 parent = no_parent;
         bool seen_header = false;
@@ -394,21 +405,13 @@ private:
         Writer kept;
         const bool ok = for_each_chunk(body, [&](const ChunkView& chunk) {
             Span data = chunk.body;
-            // The parser reads a second track of one kind into the first, so that the keys of two tracks
-            // mingle under the flags of the last: a node has one track of each kind.
-            if (chunk.id == position_track || chunk.id == rotation_track || chunk.id == scale_track) {
-                if (std::find(tracks_seen.begin(), tracks_seen.end(), chunk.id) != tracks_seen.end())
-                    return false;
-                tracks_seen.push_back(chunk.id);
-            }
-            switch (chunk.id) {
-            case node_id: {
+            if (chunk.id == node_id) {
                 const std::optional<u16> value = data.u16_value();
                 if (!value) return false;
                 id = *value;
                 return true;
             }
-            case node_header: {
+            if (chunk.id == node_header) {
                 const std::optional<Span> name = data.name();
                 Span flags;
                 if (!name || !data.take(4, &flags)) return false;
@@ -423,6 +426,15 @@ private:
                 kept.end(start);
                 return true;
             }
+            if (!instance) return true;
+            // The parser reads a second track of one kind into the first, so that the keys of two tracks
+            // mingle under the flags of the last: a node has one track of each kind.
+            if (chunk.id == position_track || chunk.id == rotation_track || chunk.id == scale_track) {
+                if (std::find(tracks_seen.begin(), tracks_seen.end(), chunk.id) != tracks_seen.end())
+                    return false;
+                tracks_seen.push_back(chunk.id);
+            }
+            switch (chunk.id) {
             case instance_name: {
                 const std::optional<Span> name = data.name();
                 if (!name) return false;
@@ -442,8 +454,12 @@ private:
             }
         });
         if (!ok || !seen_header) return ok;
+        // No node can name the id that means "no parent" as its parent, so the others lose nothing.
+        if (id == no_parent && !instance) return true;
         if (id == no_parent || !node_parents_.emplace(static_cast<u16>(id), parent).second) return false;
-        const size_t start = out_.begin(object_node);
+        found.node_ids.push_back(static_cast<u16>(id));
+        found.instance_nodes = found.instance_nodes || instance;
+        const size_t start = out_.begin(kind);
         const size_t id_start = out_.begin(node_id);
         out_.put_u16(static_cast<u16>(id));
         out_.end(id_start);
@@ -522,7 +538,7 @@ private:
     }
 
 public:
-    std::vector<std::string> material_names;
+    Checked3ds found; ///< All but the bytes, which the writer holds.
 
 private:
     Writer& out_;
@@ -538,8 +554,10 @@ std::optional<Checked3ds> checked_3ds_chunks(const std::vector<u8>& file) {
     std::optional<Checked3ds> checked;
     const bool allocated = try_allocate([&] {
         Checker checker(out);
-        if (checker.file({file.data(), file.size()}))
-            checked = Checked3ds{std::move(out.bytes), std::move(checker.material_names)};
+        if (checker.file({file.data(), file.size()})) {
+            checked = std::move(checker.found);
+            checked->bytes = std::move(out.bytes);
+        }
     });
     return allocated ? std::move(checked) : std::nullopt;
 }

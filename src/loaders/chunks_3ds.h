@@ -11,12 +11,18 @@ namespace omrin {
 
 struct Checked3ds {
     std::vector<u8> bytes;
-    std::vector<std::string> material_names; ///< In file order, which the parser does not keep.
+    /// The file's order, which the parser does not keep: it sorts each list by name.
+    std::vector<std::string> material_names;
+    std::vector<std::string> mesh_names;
+    std::vector<std::string> camera_names;
+    std::vector<u16> node_ids;   ///< Of every node kept, of any kind.
+    bool instance_nodes = false; ///< Whether any node places a mesh.
 };
 
 /// A copy of the file that holds only the chunks the 3DS loader reads, each checked: sizes within their
 /// parent, counts within their chunk, face and material-group indices within their mesh, names terminated
-/// within 64 bytes, node ids unique and node parents without a cycle. Nothing when any check fails.
+/// within 64 bytes, node ids unique and node parents without a cycle. Nodes that place no mesh are kept
+/// without their tracks, so that the nodes under them stay there. Nothing when any check fails.
 std::optional<Checked3ds> checked_3ds_chunks(const std::vector<u8>& file);
 
 } // namespace omrin

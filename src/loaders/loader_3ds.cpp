@@ -21,11 +21,14 @@
 #include <lib3ds/node.h>
 #include <lib3ds/vector.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,27 +126,60 @@ vec3 y_up(const vec3& v) {
     return {v.x, v.z, -v.y};
 }
 
-// The parser keeps its materials sorted by name; the records follow the file's order, in which a later
-// material of a repeated name comes later.
-std::vector<MaterialRecord> read_materials(Lib3dsFile& file, const std::vector<std::string>& file_order) {
-    std::vector<const Lib3dsMaterial*> sorted;
-    for (const Lib3dsMaterial* m = file.materials; m; m = m->next) sorted.push_back(m);
-    std::vector<const Lib3dsMaterial*> ordered;
+// The parser keeps its materials, meshes and cameras each in a list sorted by name, and inserts an entry
+// after those of the same name. Relinking a list in the file's order, which the chunk checker kept, puts a
+// later entry of a repeated name later.
+template <typename Entry>
+void put_in_file_order(Entry*& list, const std::vector<std::string>& file_order) {
+    std::map<std::string, std::deque<Entry*>> by_name;
+    for (Entry* entry = list; entry; entry = entry->next)
+        by_name[bounded(entry->name, sizeof entry->name, sizeof entry->name)].push_back(entry);
+    std::vector<Entry*> ordered;
     for (const std::string& name : file_order) {
-        for (const Lib3dsMaterial*& m : sorted) {
-            if (m && name == bounded(m->name, sizeof m->name, sizeof m->name)) {
-                ordered.push_back(m);
-                m = nullptr;
-                break;
-            }
+        const auto found = by_name.find(name);
+        if (found == by_name.end() || found->second.empty()) continue;
+        ordered.push_back(found->second.front());
+        found->second.pop_front();
+    }
+    // What the checker did not see, if anything, keeps the parser's order after the rest.
+    for (Entry* entry = list; entry; entry = entry->next) {
+        std::deque<Entry*>& left = by_name[bounded(entry->name, sizeof entry->name, sizeof entry->name)];
+        if (!left.empty() && left.front() == entry) {
+            ordered.push_back(entry);
+            left.pop_front();
         }
     }
-    for (const Lib3dsMaterial* m : sorted) {
-        if (m) ordered.push_back(m);
+    Entry** link = &list;
+    for (Entry* entry : ordered) {
+        *link = entry;
+        link = &entry->next;
     }
+    *link = nullptr;
+}
 
+// Siblings, which the parser sorts by name too, go back into the order of their nodes in the file; nodes
+// the file does not hold come after them.
+void put_nodes_in_file_order(Lib3dsNode*& first, const std::map<Lib3dsWord, size_t>& position) {
+    std::vector<Lib3dsNode*> siblings;
+    for (Lib3dsNode* node = first; node; node = node->next) siblings.push_back(node);
+    const auto place = [&](const Lib3dsNode* node) {
+        const auto found = position.find(node->node_id);
+        return found == position.end() ? position.size() : found->second;
+    };
+    std::stable_sort(siblings.begin(), siblings.end(),
+                     [&](const Lib3dsNode* a, const Lib3dsNode* b) { return place(a) < place(b); });
+    Lib3dsNode** link = &first;
+    for (Lib3dsNode* node : siblings) {
+        *link = node;
+        link = &node->next;
+        put_nodes_in_file_order(node->childs, position);
+    }
+    *link = nullptr;
+}
+
+std::vector<MaterialRecord> read_materials(const Lib3dsFile& file) {
     std::vector<MaterialRecord> records;
-    for (const Lib3dsMaterial* m : ordered) {
+    for (const Lib3dsMaterial* m = file.materials; m; m = m->next) {
         MaterialRecord& record = records.emplace_back();
         record.file_name = bounded(m->name, sizeof m->name, name_length);
         record.name = record.file_name;
@@ -224,6 +260,7 @@ bool read_instance(Lib3dsFile& file, Lib3dsNode& node, const std::vector<Materia
     return true;
 }
 
+// Depth first; a node of another kind, a camera's or a light's, is passed over with all that hangs below it.
 bool read_nodes(Lib3dsFile& file, Lib3dsNode* first, const std::vector<MaterialRecord>& materials,
                 std::list<MeshRecord>& meshes) {
     for (Lib3dsNode* node = first; node; node = node->next) {
@@ -235,12 +272,14 @@ bool read_nodes(Lib3dsFile& file, Lib3dsNode* first, const std::vector<MaterialR
     return true;
 }
 
-// A file without nodes gets one instance node for each mesh, at the top level in the order of the meshes.
-// They are linked here rather than inserted one by one, which would look through all the others each time.
-bool create_missing_nodes(Lib3dsFile& file) {
-    if (file.nodes) return true;
+// A file without instance nodes gets one for each mesh, at the top level in the order of the meshes, after
+// the nodes of other kinds. They are linked here rather than inserted one by one, which would look through
+// all the others each time.
+bool create_missing_nodes(Lib3dsFile& file, bool instance_nodes) {
+    if (instance_nodes) return true;
     Lib3dsWord id = 0;
     Lib3dsNode** link = &file.nodes;
+    while (*link) link = &(*link)->next;
     for (Lib3dsMesh* mesh = file.meshes; mesh; mesh = mesh->next) {
         Lib3dsNode* node = lib3ds_node_new_object();
         if (!node) return false;
@@ -384,11 +423,16 @@ std::optional<FileRecords> read_records(const std::string& path, const Selection
         const ParsedFile file = parse(checked->bytes);
         if (!file) return;
         records.emplace();
+        put_in_file_order(file->materials, checked->material_names);
+        put_in_file_order(file->meshes, checked->mesh_names);
+        put_in_file_order(file->cameras, checked->camera_names);
+        std::map<Lib3dsWord, size_t> node_positions;
+        for (size_t i = 0; i < checked->node_ids.size(); ++i) node_positions[checked->node_ids[i]] = i;
+        put_nodes_in_file_order(file->nodes, node_positions);
         // Faces name their materials, so the materials are read whenever the meshes are.
-        if (selection.materials || selection.meshes)
-            records->materials = read_materials(*file, checked->material_names);
+        if (selection.materials || selection.meshes) records->materials = read_materials(*file);
         if (selection.meshes) {
-            if (!create_missing_nodes(*file)) return;
+            if (!create_missing_nodes(*file, checked->instance_nodes)) return;
             lib3ds_file_eval(file.get(), 0);
             if (!read_nodes(*file, file->nodes, records->materials, records->meshes)) return;
         }

@@ -111,6 +111,67 @@ TEST_F(Loader3ds, EachInstanceStartsFromTheFilesVerticesAtItsNode) {
     EXPECT_THAT(first_vertex["up"], IsNear(vec4(1, 8, -2, 1)));
 }
 
+std::vector<std::string> child_names(const Model& model) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < model.get_num_children(); ++i) names.emplace_back(model.get_child(i)->get_name());
+    return names;
+}
+
+const std::vector<Point3> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+
+TEST_F(Loader3ds, MeshesNodesAndCamerasComeInFileOrder) {
+    // No list is in alphabetical order, which the parser keeps them in.
+    const std::vector<Chunk> objects = {mesh_chunk("tri", triangle, {{0, 1, 2}}),
+                                        mesh_chunk("quad", square, square_faces),
+                                        camera_chunk("zcam", {0, -10, 0}, {0, 0, 0}, 50, 1, 100),
+                                        camera_chunk("acam", {0, -10, 0}, {0, 0, 0}, 24, 1, 100)};
+    HeldModel unplaced = load_3ds(file_3ds(objects));
+    ASSERT_TRUE(unplaced);
+    EXPECT_THAT(child_names(*unplaced), ElementsAre("tri", "quad"));
+
+    // Top-level nodes and the siblings under one parent alike.
+    HeldModel placed = load_3ds(file_3ds(
+        objects, {node_chunk(0, "tri", 0xFFFF, {0, 0, 0}), node_chunk(1, "quad", 0xFFFF, {0, 0, 0}),
+                  node_chunk(2, "tri", 1, {0, 0, 0}, "tri2"), node_chunk(3, "quad", 1, {0, 0, 0}, "quad2")}));
+    ASSERT_TRUE(placed);
+    EXPECT_THAT(child_names(*placed), ElementsAre("tri", "quad", "tri2", "quad2"));
+
+    files.write("cameras.3ds", file_3ds(objects));
+    HeldScene scene = new_scene();
+    ASSERT_TRUE(
+        kernel.load_scene_from_file_lib3ds_v1(scene.get(), "cameras.3ds", model_dir().c_str(), nullptr));
+    ASSERT_EQ(scene->camera_get_num(), 2U);
+    EXPECT_FLOAT_EQ(scene->camera_get_by_index(0)->get_fov(), 48);
+    EXPECT_FLOAT_EQ(scene->camera_get_by_index(1)->get_fov(), 100);
+    ASSERT_EQ(scene->model_get_num(), 1U);
+    EXPECT_THAT(child_names(*scene->model_get_by_index(0)), ElementsAre("tri", "quad"));
+}
+
+// A node of a kind that places no mesh, with a track as such nodes have.
+Chunk other_node(std::uint16_t kind, std::uint16_t id, const std::string& name, std::uint16_t parent) {
+    return Chunk(kind)
+        .child(Chunk(0xB030).u16(id))
+        .child(Chunk(0xB010).text(name).u16(0).u16(0).u16(parent))
+        .child(key_track(0xB020, {0, 5, 0}));
+}
+
+TEST_F(Loader3ds, NodesUnderCamerasAndLightsAreSkippedWithTheirChildren) {
+    const std::vector<Chunk> objects = {mesh_chunk("square", square, square_faces),
+                                        camera_chunk("eye", {0, -10, 0}, {0, 0, 0}, 40, 1, 100)};
+    HeldModel model = load_3ds(file_3ds(
+        objects, {other_node(0xB003, 0, "eye", 0xFFFF), node_chunk(1, "square", 0, {0, 0, 0}, "on_camera"),
+                  node_chunk(2, "square", 1, {0, 0, 0}, "below_camera"),
+                  other_node(0xB005, 3, "lamp", 0xFFFF), node_chunk(4, "square", 3, {0, 0, 0}, "on_light"),
+                  node_chunk(5, "square", 0xFFFF, {0, 0, 0}, "free")}));
+    ASSERT_TRUE(model);
+    EXPECT_THAT(child_names(*model), ElementsAre("free"));
+
+    // Without any mesh instance among the nodes, each mesh is placed once, as in a file without nodes.
+    HeldModel unplaced = load_3ds(file_3ds(objects, {other_node(0xB003, 0, "eye", 0xFFFF)}));
+    ASSERT_TRUE(unplaced);
+    EXPECT_THAT(child_names(*unplaced), ElementsAre("square"));
+}
+
 TEST_F(Loader3ds, ScenesTakeWhatTheOptionsName) {
     files.write("scene.3ds", textured_square());
     HeldScene scene = new_scene();

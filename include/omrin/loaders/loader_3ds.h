@@ -13,9 +13,11 @@ namespace omrin {
 /// coordinates become Y-up as (x, z, -y). Materials are taken from the material manager by exact name, or
 /// created there; texture file names are only queued on them (see
 /// Material::async_loading_add_texture_filename). Each mesh is placed by its instance node, starting from the
-/// file's own vertices, and has unit vertex and face normals. A file that is damaged anywhere the loader
-/// reads gives false and leaves nothing behind, neither in the model nor in the material manager. Nothing is
-/// logged and nothing is kept between loads.
+/// file's own vertices, and has unit vertex and face normals. Materials, meshes, nodes and cameras come in
+/// the order of the file, nodes depth first; a node of another kind, such as a camera or light node, is
+/// skipped together with the nodes below it. A file without mesh instance nodes places each of its meshes
+/// once. A file that is damaged anywhere the loader reads gives false and leaves nothing behind, neither in
+/// the model nor in the material manager. Nothing is logged and nothing is kept between loads.
 class OMRIN_API Loader3D_Lib3ds : public Loader3D {
 public:
     /// \name What one load reads from the file
