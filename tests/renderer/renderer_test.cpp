@@ -1,13 +1,24 @@
 #include "stub_renderer.h"
 #include "support/gl_test.h"
+#include "support/math_matchers.h"
+
+#include <omrin/gpu/gpu_buffer.h>
+#include <omrin/gpu/gpu_program.h>
+#include <omrin/gpu/gpu_program_mgr.h>
+#include <omrin/scene/camera.h>
+#include <omrin/scene/geometry/mesh.h>
 
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace omrin::test {
 namespace {
 
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -289,6 +300,136 @@ TEST(ForeignRenderer, APlugInLibraryCanBringARenderer) {
     EXPECT_EQ(loaded->get_max_texture_size(), 77);
     EXPECT_EQ(Kernel::get()->load_core_opengl_renderer_plugin(false), nullptr) << "a library's is not core";
     core::stop(nullptr);
+}
+
+/// One call as a line of text: the operation, then each argument.
+template <class... Arguments>
+std::string call(const char* operation, const Arguments&... arguments) {
+    std::ostringstream line;
+    line << operation;
+    ((line << ' ' << arguments), ...);
+    return line.str();
+}
+
+// The library drives a renderer derived here through its own idea of the slot order, from a camera's bind, a
+// program's making, a mesh's draw and a GPU buffer, whose operations lie near the end of the order: one that
+// arrives under another name, with other arguments or not at all means that this program's header and the
+// library disagree.
+class RecordingRenderer : public StubRenderer {
+public:
+    std::vector<std::string> calls;
+    mat4 projection;
+    mat4 view;
+
+    void set_viewport(int x, int y, int width, int height) override {
+        note("set_viewport", x, y, width, height);
+    }
+    void set_scissor(int x, int y, int width, int height) override {
+        note("set_scissor", x, y, width, height);
+    }
+    void set_projection_matrix(const mat4& matrix, bool load_fixed_pipeline) override {
+        projection = matrix;
+        note("set_projection_matrix", load_fixed_pipeline);
+    }
+    void set_view_matrix(const mat4& matrix, bool load_fixed_pipeline) override {
+        view = matrix;
+        note("set_view_matrix", load_fixed_pipeline);
+    }
+
+    bool gpu_program_shader_load_from_memory(GpuProgramData* program, GPU_SHADER_TYPE type,
+                                             const char* source, int /*size*/) override {
+        note("gpu_program_shader_load_from_memory", program, type, source);
+        return true;
+    }
+    bool gpu_program_kill(GpuProgramData* program) override {
+        note("gpu_program_kill", program);
+        return true;
+    }
+
+    bool mesh_data_render_prepare(MeshData* data) override {
+        note("mesh_data_render_prepare", data);
+        return true;
+    }
+    void mesh_data_render_draw(MeshData* data) override { note("mesh_data_render_draw", data); }
+    bool mesh_data_render_finish(MeshData* data) override {
+        note("mesh_data_render_finish", data);
+        return true;
+    }
+    bool mesh_data_gpu_free(MeshData* data) override {
+        note("mesh_data_gpu_free", data);
+        return true;
+    }
+
+    bool gpu_buffer_alloc(GpuBufferData* buffer, GPU_BUFFER_TYPE type, BUFFER_OBJECT_USAGE usage, i64 size,
+                          const void* /*data*/) override {
+        note("gpu_buffer_alloc", buffer, type, usage, size);
+        return true;
+    }
+    bool gpu_buffer_free(GpuBufferData* buffer) override {
+        note("gpu_buffer_free", buffer);
+        return true;
+    }
+
+private:
+    template <class... Arguments>
+    void note(const char* operation, const Arguments&... arguments) {
+        calls.push_back(call(operation, arguments...));
+    }
+};
+
+class LibraryDrivesADerivedRenderer : public LibraryTest {
+protected:
+    RecordingRenderer recorder;
+};
+
+TEST_F(LibraryDrivesADerivedRenderer, FromACameraBind) {
+    auto* camera = new Camera;
+    camera->set_viewport(1, 2, 30, 40);
+    camera->set_position(vec4(3, 4, 5, 1));
+    camera->bind(&recorder, true, true, true, true, false);
+    EXPECT_THAT(recorder.calls,
+                ElementsAre(call("set_viewport", 1, 2, 30, 40), call("set_scissor", 1, 2, 30, 40),
+                            call("set_projection_matrix", false), call("set_view_matrix", false)));
+    EXPECT_THAT(recorder.projection, IsNear(camera->get_projection_matrix()));
+    EXPECT_THAT(recorder.view, IsNear(camera->get_view_matrix()));
+    camera->release();
+}
+
+TEST_F(LibraryDrivesADerivedRenderer, FromAProgramsMakingAndRelease) {
+    GpuProgram* program = GpuProgramMgr::get().create_gpu_program_from_shaders(
+        &recorder, "vertex text", "pixel text", nullptr, nullptr, nullptr, nullptr, "driven");
+    GpuProgramData* data = program->get_data_ptr();
+    EXPECT_TRUE(program->is_valid());
+    GpuProgramMgr::get().release_resource(&recorder, program);
+    EXPECT_THAT(
+        recorder.calls,
+        ElementsAre(call("gpu_program_shader_load_from_memory", data, GPU_SHADER_VERTEX, "vertex text"),
+                    call("gpu_program_shader_load_from_memory", data, GPU_SHADER_PIXEL, "pixel text"),
+                    call("gpu_program_kill", data)));
+}
+
+TEST_F(LibraryDrivesADerivedRenderer, FromAMeshsDrawAndRelease) {
+    auto* mesh = new Mesh;
+    mesh->set_vertex_alloc_params_num_vertices(3);
+    ASSERT_TRUE(mesh->alloc_vertex_data());
+    ASSERT_TRUE(mesh->alloc_face_data(1));
+    ASSERT_TRUE(mesh->set_face_indexes(0, 0, 1, 2));
+    const MeshData* store = mesh->get_mesh_data();
+    mesh->render(&recorder);
+    mesh->release(&recorder);
+    EXPECT_THAT(recorder.calls,
+                ElementsAre(call("mesh_data_render_prepare", store), call("mesh_data_render_draw", store),
+                            call("mesh_data_render_finish", store), call("mesh_data_gpu_free", store)));
+}
+
+TEST_F(LibraryDrivesADerivedRenderer, FromAGpuBuffer) {
+    auto* buffer = new GpuBuffer;
+    EXPECT_EQ(buffer->alloc(&recorder, GPU_BUFFER_SHADER_STORAGE, BUFFER_USAGE_DYNAMIC_DRAW, 64, nullptr), 1);
+    EXPECT_TRUE(buffer->free(&recorder));
+    EXPECT_THAT(recorder.calls, ElementsAre(call("gpu_buffer_alloc", buffer->get_data(),
+                                                 GPU_BUFFER_SHADER_STORAGE, BUFFER_USAGE_DYNAMIC_DRAW, 64),
+                                            call("gpu_buffer_free", buffer->get_data())));
+    buffer->release();
 }
 
 } // namespace
