@@ -3,6 +3,8 @@
 #include "core/checked.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -57,9 +59,16 @@ enum Chunk : u16 {
 constexpr size_t header_size = 6;
 constexpr size_t name_buffer = 64; // The parser's name fields, terminator included.
 constexpr u16 no_parent = 0xFFFF;
-constexpr u16 repeat_track = 0x0001;  // A track's flag: its keys loop.
-constexpr i32 max_track_keys = 10000; // Keys are kept in a sorted list: many more would take long to insert.
-constexpr size_t max_nodes = 16384;   // Each node inserted is looked for among all the others, likewise.
+constexpr u16 repeat_track = 0x0001; // A track's flag: its keys loop.
+// Keys are kept in a sorted list: many more would take long to insert.
+constexpr size_t max_track_keys = 10000;
+constexpr size_t cut_margin = 3;     // Keys kept on either side of those that evaluating a cut track needs.
+constexpr size_t rotation_size = 16; // A rotation key's value: an angle and an axis.
+constexpr std::array<double, 4> identity_rotation{0, 0, 0, 1};
+// The parser compares frames as floats and adds and subtracts them as ints: within 2^23 either side of 0
+// both are exact, also for a loop's span and the sum of two spans.
+constexpr i32 max_frame = 1 << 23;
+constexpr size_t max_nodes = 16384; // Each node inserted is looked for among all the others, likewise.
 constexpr size_t max_entries =
     16384; // Of materials, and of objects: the parser keeps each list sorted by name.
 constexpr size_t max_node_depth = 1000; // Far more than scenes have, and far less than a stack holds.
@@ -468,6 +477,11 @@ private:
         return true;
     }
 
+    struct Key {
+        i32 frame = 0;
+        Span bytes; ///< The whole key: frame, flags, the floats they call for, and the value.
+    };
+
     // A track: flags, two words, a key count, then per key a frame, its flags, one float for each of the five
     // flag bits that is set, and the value.
     static bool track(const ChunkView& chunk, size_t value_size, Writer& out) {
@@ -475,10 +489,11 @@ private:
         Span head;
         if (!data.take(10, &head)) return false;
         const std::optional<u32> count = data.u32_value();
-        if (!count || static_cast<i32>(*count) < 0 || static_cast<i32>(*count) > max_track_keys) return false;
-        const u8* keys = data.data;
-        i64 first_frame = 0, last_frame = 0;
+        if (!count || static_cast<i32>(*count) < 0) return false;
+        // Not reserved by the count, which only the bytes that follow bear out.
+        std::vector<Key> keys;
         for (u32 i = 0; i < *count; ++i) {
+            const u8* start = data.data;
             const std::optional<u32> frame = data.u32_value();
             if (!frame) return false;
             const std::optional<u16> flags = data.u16_value();
@@ -486,25 +501,126 @@ private:
             size_t extra = 0;
             for (u16 bit = 1; bit <= 0x10; bit = static_cast<u16>(bit << 1)) extra += (*flags & bit) ? 4 : 0;
             if (!data.take(extra + value_size)) return false;
-            const i64 at = static_cast<i32>(*frame);
-            first_frame = i == 0 ? at : std::min(first_frame, at);
-            last_frame = i == 0 ? at : std::max(last_frame, at);
+            const auto at = static_cast<i32>(*frame);
+            if (at < -max_frame || at > max_frame) return false;
+            keys.push_back({at, {start, static_cast<size_t>(data.data - start)}});
+        }
+        i64 first_frame = 0, last_frame = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            first_frame = i == 0 ? keys[i].frame : std::min<i64>(first_frame, keys[i].frame);
+            last_frame = i == 0 ? keys[i].frame : std::max<i64>(last_frame, keys[i].frame);
         }
         // A repeating track is wrapped into its span of frames when evaluated. Where that span is empty, or
         // time 0 wraps to no key at all, the parser would follow a key that is not there. Without the repeat
         // the track gives the same value at time 0 wherever a key can be found, so only those lose it.
-        const u16 track_flags = static_cast<u16>(head.data[0] | head.data[1] << 8);
+        u16 track_flags = static_cast<u16>(head.data[0] | head.data[1] << 8);
         const bool wraps_to_nothing =
             last_frame == first_frame || (first_frame > 0 && first_frame % (last_frame - first_frame) != 0);
-        std::vector<u8> kept_head(head.data, head.data + head.size);
-        if ((track_flags & repeat_track) && *count > 1 && wraps_to_nothing)
-            kept_head[0] = static_cast<u8>(track_flags & ~repeat_track);
+        if ((track_flags & repeat_track) && keys.size() > 1 && wraps_to_nothing)
+            track_flags = static_cast<u16>(track_flags & ~repeat_track);
+
         const size_t start = out.begin(chunk.id);
-        out.put({kept_head.data(), kept_head.size()});
-        out.put_u32(*count);
-        out.put({keys, static_cast<size_t>(data.data - keys)});
+        out.put_u16(track_flags);
+        out.put({head.data + 2, head.size - 2});
+        if (keys.size() <= max_track_keys) {
+            out.put_u32(static_cast<u32>(keys.size()));
+            for (const Key& key : keys) out.put(key.bytes);
+        } else {
+            cut_track(keys, (track_flags & repeat_track) != 0, value_size == rotation_size, out);
+        }
         out.end(start);
         return true;
+    }
+
+    // Only time 0 is evaluated, from the two keys around it and the tangents there, which their neighbours
+    // give; a track that loops or is smoothed across its ends also reaches its first and last keys, and
+    // their neighbours. Those keys are kept, in the parser's order, with a margin, and the others left out.
+    // A rotation key turns from where the key before it left off, so the keys left out before a kept one are
+    // folded into it.
+    static void cut_track(std::vector<Key>& keys, bool repeats, bool rotations, Writer& out) {
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Key& a, const Key& b) { return a.frame < b.frame; });
+        const size_t count = keys.size();
+        std::vector<bool> kept(count, false);
+        const auto keep_around = [&](size_t at) {
+            for (size_t i = at > cut_margin ? at - cut_margin : 0; i <= std::min(count - 1, at + cut_margin);
+                 ++i)
+                kept[i] = true;
+        };
+        // The key whose span holds `frame`, as the parser looks for it.
+        const auto span_of = [&](i64 frame) -> std::optional<size_t> {
+            const auto after = std::upper_bound(keys.begin(), keys.end(), frame,
+                                                [](i64 at, const Key& key) { return at < key.frame; });
+            if (after == keys.begin() || after == keys.end()) return std::nullopt;
+            return static_cast<size_t>(after - keys.begin()) - 1;
+        };
+        keep_around(0);
+        keep_around(count - 1);
+        const i64 first = keys.front().frame;
+        const i64 last = keys.back().frame;
+        std::optional<size_t> at = span_of(0);
+        // Past the last key, a repeating track is evaluated where time 0 falls within its span; the frames'
+        // bounds make that exact, in the parser's floats too.
+        if (!at && repeats && last <= 0 && first < last) at = span_of(first + (-first) % (last - first));
+        if (at) {
+            keep_around(*at);
+            keep_around(*at + 1);
+        }
+
+        size_t kept_count = 0;
+        for (const bool k : kept) kept_count += k ? 1 : 0;
+        out.put_u32(static_cast<u32>(kept_count));
+        std::array<double, 4> folded = identity_rotation;
+        for (size_t i = 0; i < count; ++i) {
+            const Key& key = keys[i];
+            if (rotations) folded = multiply(rotation_of(key), folded);
+            if (!kept[i]) continue;
+            if (!rotations || i == 0 || kept[i - 1]) {
+                out.put(key.bytes);
+            } else {
+                out.put({key.bytes.data, key.bytes.size - rotation_size});
+                put_rotation(folded, out);
+            }
+            folded = identity_rotation;
+        }
+    }
+
+    // A rotation key's value: an angle in radians and an axis, turned into a quaternion as the parser does.
+    static std::array<double, 4> rotation_of(const Key& key) {
+        Span value{key.bytes.data + key.bytes.size - rotation_size, rotation_size};
+        std::array<float, 4> angle_axis{};
+        for (float& f : angle_axis) {
+            const u32 bits = *value.u32_value();
+            std::memcpy(&f, &bits, 4);
+        }
+        const double length =
+            std::sqrt(double{angle_axis[1]} * angle_axis[1] + double{angle_axis[2]} * angle_axis[2] +
+                      double{angle_axis[3]} * angle_axis[3]);
+        if (!(length >= 1e-8)) return identity_rotation;
+        const double half = -0.5 * angle_axis[0];
+        const double s = std::sin(half) / length;
+        return {s * angle_axis[1], s * angle_axis[2], s * angle_axis[3], std::cos(half)};
+    }
+
+    static std::array<double, 4> multiply(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+        return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+                a[3] * b[1] + a[1] * b[3] + a[2] * b[0] - a[0] * b[2],
+                a[3] * b[2] + a[2] * b[3] + a[0] * b[1] - a[1] * b[0],
+                a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+    }
+
+    // The angle and axis that the parser turns back into `q`, its sign included.
+    static void put_rotation(const std::array<double, 4>& q, Writer& out) {
+        const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        const double angle = 2 * std::atan2(length, q[3]);
+        std::array<double, 3> axis{1, 0, 0}; // A half turn about any axis gives the negated identity.
+        if (length > 1e-12) axis = {-q[0] / length, -q[1] / length, -q[2] / length};
+        for (const double value : {angle, axis[0], axis[1], axis[2]}) {
+            const auto f = static_cast<float>(value);
+            u32 bits = 0;
+            std::memcpy(&bits, &f, 4);
+            out.put_u32(bits);
+        }
     }
 
     // Inserting a node under a parent that leads back to it would never end, and the parser walks the tree

@@ -21,8 +21,10 @@ struct Checked3ds {
 
 /// A copy of the file that holds only the chunks the 3DS loader reads, each checked: sizes within their
 /// parent, counts within their chunk, face and material-group indices within their mesh, names terminated
-/// within 64 bytes, node ids unique and node parents without a cycle. Nodes that place no mesh are kept
-/// without their tracks, so that the nodes under them stay there. Nothing when any check fails.
+/// within 64 bytes, node ids unique, node parents without a cycle, and key frames numbered within 2^23 either
+/// side of 0. Nodes that place no mesh are kept without their tracks, so that the nodes under them stay
+/// there. A track of more keys than the parser sorts in good time is cut down to those that its value at
+/// time 0 depends on. Nothing when any check fails.
 std::optional<Checked3ds> checked_3ds_chunks(const std::vector<u8>& file);
 
 } // namespace omrin

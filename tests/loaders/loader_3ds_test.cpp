@@ -172,6 +172,85 @@ TEST_F(Loader3ds, NodesUnderCamerasAndLightsAreSkippedWithTheirChildren) {
     EXPECT_THAT(child_names(*unplaced), ElementsAre("square"));
 }
 
+struct Key {
+    std::int32_t frame;
+    std::vector<float> value;
+};
+
+Chunk track(std::uint16_t id, const std::vector<Key>& keys) {
+    Chunk chunk(id);
+    chunk.u16(0).u32(0).u32(0).u32(static_cast<std::uint32_t>(keys.size()));
+    for (const Key& key : keys) {
+        chunk.u32(static_cast<std::uint32_t>(key.frame)).u16(0);
+        for (const float value : key.value) chunk.f32(value);
+    }
+    return chunk;
+}
+
+// A file of the square, placed by a node with these tracks.
+std::string square_on_tracks(const Chunk& position, const Chunk& rotation) {
+    Chunk node(0xB002);
+    node.child(Chunk(0xB030).u16(0))
+        .child(Chunk(0xB010).text("square").u16(0).u16(0).u16(0xFFFF))
+        .child(Chunk(0xB013).floats({0, 0, 0}))
+        .child(position)
+        .child(rotation)
+        .child(key_track(0xB022, {1, 1, 1}));
+    return file_3ds({mesh_chunk("square", square, square_faces)}, {node});
+}
+
+const Chunk still_position = key_track(0xB020, {0, 0, 0});
+const Chunk no_rotation = key_track(0xB021, {0, 0, 0, 1});
+
+TEST_F(Loader3ds, AnOverLongTrackIsCutToWhatTimeZeroNeeds) {
+    // A baked animation: 12,000 keys on odd frames, so that time 0 falls between the keys at -1 and 1. With
+    // x = frame and y = frame squared, the curve through the keys gives (0, 0) there, which only the right
+    // neighbours' tangents give.
+    std::vector<Key> positions;
+    for (int i = 0; i < 12000; ++i) {
+        const int frame = 2 * i - 11999;
+        positions.push_back({frame, {static_cast<float>(frame), static_cast<float>(frame) * frame, 5}});
+    }
+    HeldModel moved = load_3ds(square_on_tracks(track(0xB020, positions), no_rotation));
+    ASSERT_TRUE(moved) << "the file is not refused";
+    ASSERT_EQ(moved->get_num_children(), 1U);
+    EXPECT_THAT(mesh(*moved, 0)->get_vertex_position(0), IsNear(vec4(1, 8, -2, 1), 1e-4F));
+
+    // Each rotation key turns on from the one before it, about axes that do not commute. The reference is
+    // the same track cut short of the limit by hand, which the parser evaluates whole.
+    std::vector<Key> rotations;
+    for (int i = 0; i < 12000; ++i) {
+        const float axis[3] = {static_cast<float>(i % 3 == 0), static_cast<float>(i % 3 == 1),
+                               static_cast<float>(i % 3 == 2)};
+        rotations.push_back(
+            {2 * i - 18001, {0.05F + 0.01F * static_cast<float>(i % 7), axis[0], axis[1], axis[2]}});
+    }
+    const std::vector<Key> reference_keys(rotations.begin(), rotations.begin() + 9006);
+    HeldModel turned = load_3ds(square_on_tracks(still_position, track(0xB021, rotations)));
+    HeldModel reference = load_3ds(square_on_tracks(still_position, track(0xB021, reference_keys)));
+    ASSERT_TRUE(turned && reference);
+    for (u32 v = 0; v < 4; ++v) {
+        const vec4 expected = mesh(*reference, 0)->get_vertex_position(v);
+        EXPECT_THAT(mesh(*turned, 0)->get_vertex_position(v), IsNear(expected, 2e-3F)) << "vertex " << v;
+        const vec4 unturned(square[v].x, square[v].z, -square[v].y, 1);
+        EXPECT_GT((expected - unturned).length(), 0.1F) << "vertex " << v << " is turned";
+    }
+}
+
+TEST_F(Loader3ds, KeyFramesBeyondWhatTheParserCountsExactlyAreRefused) {
+    const std::vector<std::int32_t> limits[] = {
+        {0, 1, 2147483647}, {-2147483647, 0, 1}, {0, (1 << 23) + 1}, {-(1 << 23) - 1, 0}};
+    for (const auto& frames : limits) {
+        std::vector<Key> keys;
+        for (const std::int32_t frame : frames) keys.push_back({frame, {0, 0, 0}});
+        EXPECT_FALSE(load_3ds(square_on_tracks(track(0xB020, keys), no_rotation))) << frames.back();
+    }
+    HeldModel widest = load_3ds(square_on_tracks(
+        track(0xB020, {{-(1 << 23), {0, 0, 0}}, {0, {0, 0, 4}}, {1 << 23, {0, 0, 0}}}), no_rotation));
+    ASSERT_TRUE(widest);
+    EXPECT_THAT(mesh(*widest, 0)->get_vertex_position(0), IsNear(vec4(1, 7, -2, 1)));
+}
+
 TEST_F(Loader3ds, ScenesTakeWhatTheOptionsName) {
     files.write("scene.3ds", textured_square());
     HeldScene scene = new_scene();

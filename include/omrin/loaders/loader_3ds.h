@@ -16,8 +16,10 @@ namespace omrin {
 /// file's own vertices, and has unit vertex and face normals. Materials, meshes, nodes and cameras come in
 /// the order of the file, nodes depth first; a node of another kind, such as a camera or light node, is
 /// skipped together with the nodes below it. A file without mesh instance nodes places each of its meshes
-/// once. A file that is damaged anywhere the loader reads gives false and leaves nothing behind, neither in
-/// the model nor in the material manager. Nothing is logged and nothing is kept between loads.
+/// once. The key frames are evaluated at time 0: a track of more than 10,000 keys is cut down to the keys
+/// that this needs, and a file with a key frame numbered beyond 2^23 either side of 0 is refused. A file that
+/// is damaged anywhere the loader reads gives false and leaves nothing behind, neither in the model nor in
+/// the material manager. Nothing is logged and nothing is kept between loads.
 class OMRIN_API Loader3D_Lib3ds : public Loader3D {
 public:
     /// \name What one load reads from the file
