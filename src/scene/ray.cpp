@@ -7,6 +7,7 @@
 #include <omrin/scene/viewport.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace omrin {
@@ -19,11 +20,13 @@ vec4 point_of(const vec3& position) {
 }
 
 struct Sphere {
-    vec4 center;
-    float radius = 0;
+    double x = 0, y = 0, z = 0;
+    double radius = 0;
 };
 
 // Around the vertices as they are now, placed by `transform`: the stored bounds may be stale or inscribed.
+// The box of the vertices goes wherever the matrix takes it, and a turn under an uneven scale stretches it
+// along no column in particular, so the sphere is measured to the eight corners the matrix gives, in doubles.
 Sphere world_sphere_around(const MeshData& data, const mat4& transform) {
     vec3 low = data.get_position(0);
     vec3 high = low;
@@ -32,16 +35,42 @@ Sphere world_sphere_around(const MeshData& data, const mat4& transform) {
         low = vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
         high = vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
     }
-    const vec3 half = (high - low) * 0.5f;
-    float scale = 0;
-    for (size_t column = 0; column < 3; ++column) {
-        const float* m = transform.m + 4 * column;
-        scale = std::max(scale, std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]));
-    }
+    const float* m = transform.m;
+    const auto place = [m](double x, double y, double z, size_t row) {
+        return m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+    };
+    const double mid[3] = {(double(low.x) + high.x) / 2, (double(low.y) + high.y) / 2,
+                           (double(low.z) + high.z) / 2};
     Sphere sphere;
-    sphere.center = transform * point_of((low + high) * 0.5f);
-    sphere.radius = half.length() * scale;
+    sphere.x = place(mid[0], mid[1], mid[2], 0);
+    sphere.y = place(mid[0], mid[1], mid[2], 1);
+    sphere.z = place(mid[0], mid[1], mid[2], 2);
+    double farthest = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double x = corner & 1 ? high.x : low.x, y = corner & 2 ? high.y : low.y,
+                     z = corner & 4 ? high.z : low.z;
+        const double dx = place(x, y, z, 0) - sphere.x, dy = place(x, y, z, 1) - sphere.y,
+                     dz = place(x, y, z, 2) - sphere.z;
+        farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
+    }
+    // The faces are placed in floats, which may put a vertex a few units of the last place beyond the
+    // corners.
+    const double reach = std::sqrt(farthest);
+    const double placed = std::sqrt(sphere.x * sphere.x + sphere.y * sphere.y + sphere.z * sphere.z);
+    sphere.radius = reach * (1 + 1e-5) + (placed + reach) * 4 * double(FLT_EPSILON);
     return sphere;
+}
+
+// Whether the line of the ray comes within the sphere's radius of its centre, in doubles, so that a ray from
+// far away loses nothing to the rounding of the distances.
+bool line_meets(const Ray& ray, const Sphere& sphere) {
+    const double dx = ray.direction.x, dy = ray.direction.y, dz = ray.direction.z;
+    const double length_sq = dx * dx + dy * dy + dz * dz;
+    if (!(length_sq > 0)) return false;
+    const double ox = sphere.x - ray.origin.x, oy = sphere.y - ray.origin.y, oz = sphere.z - ray.origin.z;
+    const double along = (ox * dx + oy * dy + oz * dz) / length_sq;
+    const double cx = ox - along * dx, cy = oy - along * dy, cz = oz - along * dz;
+    return cx * cx + cy * cy + cz * cz <= sphere.radius * sphere.radius;
 }
 
 } // namespace
@@ -133,8 +162,7 @@ bool RayCaster::_cast_ray_mesh_v2(const Ray& ray, Mesh* mesh, RayObjectIntersect
 
     const mat4 transform = mesh->get_absolute_transform();
     if (sphere_pretest) {
-        const Sphere sphere = world_sphere_around(*data, transform);
-        if (!Math::check_ray_sphere_intersection(ray.origin, ray.direction, sphere.center, sphere.radius)) {
+        if (!line_meets(ray, world_sphere_around(*data, transform))) {
             result.hit = false;
             return false;
         }

@@ -63,7 +63,8 @@ public:
     /// False, with `result` untouched, for anything but a mesh that has vertices and faces.
     ///
     /// The pretest, on unless switched off, spares the faces when the ray passes wide of a sphere around the
-    /// vertices as they are now; it then clears `result.hit` and changes nothing else. It never loses a hit.
+    /// vertices as they are now, wherever the absolute transform puts them, whatever its turns, scales and
+    /// nesting; it then clears `result.hit` and changes nothing else. It never loses a hit.
     ///@{
     static bool cast_ray_object(const Ray& ray, Object* object, RayObjectIntersection& result);
     static bool cast_ray_object_v2(const Ray& ray, Object* object, RayObjectIntersection& result,
