@@ -183,19 +183,20 @@ TEST_F(MeshTest, NormalsComeFromTheFaces) {
     EXPECT_FALSE(mesh.compute_vertices_normal());
 }
 
-// The rule as it reads: every later vertex within epsilon on each axis joins the sum, whatever lies between.
+// The rule as it reads: every later vertex j whose coordinates hold p_j - epsilon <= p_i <= p_j + epsilon, in
+// floats, joins the sum of vertex i, whatever lies between.
 std::vector<vec4> averaged_pairwise(Mesh& mesh, float epsilon) {
     const size_t count = mesh.get_num_vertices();
     std::vector<vec4> normals(count);
     for (size_t i = 0; i < count; ++i) normals[i] = mesh.get_vertex_normal(i);
+    const auto within = [epsilon](float p, float q) { return q - epsilon <= p && p <= q + epsilon; };
     for (size_t i = 0; i < count; ++i) {
         const vec4 p = mesh.get_vertex_position(i);
         vec4 sum = normals[i];
         std::vector<size_t> joined;
         for (size_t j = i + 1; j < count; ++j) {
             const vec4 q = mesh.get_vertex_position(j);
-            if (std::fabs(p.x - q.x) <= epsilon && std::fabs(p.y - q.y) <= epsilon &&
-                std::fabs(p.z - q.z) <= epsilon) {
+            if (within(p.x, q.x) && within(p.y, q.y) && within(p.z, q.z)) {
                 sum = vec4(sum.x + normals[j].x, sum.y + normals[j].y, sum.z + normals[j].z, 0);
                 joined.push_back(j);
             }
@@ -210,33 +211,66 @@ std::vector<vec4> averaged_pairwise(Mesh& mesh, float epsilon) {
     return normals;
 }
 
-TEST_F(MeshTest, AveragedNormalsAreExactlyThoseOfComparingEveryPair) {
-    // Clusters whose members lie just inside or just outside epsilon of each other, chains longer than
-    // epsilon, both zeros, a huge and an endless coordinate: what a faster search could get wrong.
-    const float epsilon = 0.01f;
+// Clusters whose members lie just inside or just outside epsilon of each other, chains longer than epsilon,
+// both zeros, a huge and an endless coordinate: what a faster search could get wrong near the origin.
+std::vector<vec4> clustered_places() {
     std::vector<vec4> places;
     for (int k = 0; k < 300; ++k) {
         const float base = float(k % 17) * 0.013f;
         places.push_back(vec4(base, float(k % 5) * 0.004f, float(k % 3) * 0.0099f, 1));
     }
-    for (const vec4& odd : {vec4(0.0f, -0.0f, 0, 1), vec4(-0.0f, 0.0f, 0, 1), vec4(3e30f, 0, 0, 1),
-                            vec4(3e30f, 0, 0, 1), vec4(INFINITY, 0, 0, 1), vec4(INFINITY, 0, 0, 1)})
+    for (const vec4& odd :
+         {vec4(0.0f, -0.0f, 0, 1), vec4(-0.0f, 0.0f, 0, 1), vec4(3e30f, 0, 0, 1), vec4(3e30f, 0, 0, 1),
+          vec4(INFINITY, 0, 0, 1), vec4(INFINITY, 0, 0, 1), vec4(NAN, 0, 0, 1), vec4(NAN, 0, 0, 1)})
         places.push_back(odd);
-    for (const float tried : {epsilon, 0.0f, -1.0f}) {
-        SCOPED_TRACE(tried);
-        Mesh mesh;
-        fill(mesh, places.size(), 1);
-        for (size_t i = 0; i < places.size(); ++i) {
-            mesh.set_vertex_position(i, places[i]);
-            const float k = float(i);
-            mesh.set_vertex_normal(i, vec4(std::sin(k), std::cos(k * 0.3f), 0.5f, 0));
+    return places;
+}
+
+// Runs of neighbouring floats around large coordinates on every axis, where p_j - epsilon rounds to a float
+// further than epsilon from p_j: 1000 and 1000 + 2 units in the last place join at 1e-4, 1e7 and 1e7 + 1 at
+// 0.6, though they lie further apart.
+std::vector<vec4> far_places() {
+    std::vector<vec4> places;
+    for (const float base : {1000.0f, -1000.0f, 1e7f, -3e5f, 16777216.0f, 2.5e12f}) {
+        float x = base;
+        for (int k = 0; k < 3; ++k) x = std::nextafter(x, -INFINITY);
+        for (int k = 0; k < 7; ++k, x = std::nextafter(x, INFINITY)) {
+            places.push_back(vec4(x, 5, -2, 1));
+            places.push_back(vec4(5, x, x, 1));
+            places.push_back(vec4(x + 1, x, 7, 1));
         }
-        const std::vector<vec4> expected = averaged_pairwise(mesh, tried);
-        ASSERT_TRUE(mesh.average_vertices_normal(tried));
-        for (size_t i = 0; i < places.size(); ++i) {
-            const vec4 n = mesh.get_vertex_normal(i);
-            ASSERT_TRUE(n.x == expected[i].x && n.y == expected[i].y && n.z == expected[i].z)
-                << "vertex " << i;
+    }
+    return places;
+}
+
+TEST_F(MeshTest, AveragedNormalsAreExactlyThoseOfComparingEveryPair) {
+    const struct {
+        const char* name;
+        std::vector<vec4> places;
+        std::vector<float> epsilons;
+    } cases[] = {
+        {"clusters", clustered_places(), {0.01f, 0.0f, -1.0f, INFINITY, NAN}},
+        {"far from the origin", far_places(), {1e-4f, 0.6f, 1.0f, 3.0f, 0.0f, 1e-30f}},
+    };
+    for (const auto& c : cases) {
+        for (const float tried : c.epsilons) {
+            SCOPED_TRACE(testing::Message() << c.name << ", epsilon " << tried);
+            Mesh mesh;
+            fill(mesh, c.places.size(), 1);
+            for (size_t i = 0; i < c.places.size(); ++i) {
+                mesh.set_vertex_position(i, c.places[i]);
+                const float k = float(i);
+                mesh.set_vertex_normal(i, vec4(std::sin(k), std::cos(k * 0.3f), 0.5f, 0));
+            }
+            const std::vector<vec4> expected = averaged_pairwise(mesh, tried);
+            ASSERT_TRUE(mesh.average_vertices_normal(tried));
+            size_t wrong = 0, first = 0;
+            for (size_t i = 0; i < c.places.size(); ++i) {
+                const vec4 n = mesh.get_vertex_normal(i);
+                if (n.x == expected[i].x && n.y == expected[i].y && n.z == expected[i].z) continue;
+                if (wrong++ == 0) first = i;
+            }
+            EXPECT_EQ(wrong, 0u) << "the first at vertex " << first;
         }
     }
 }

@@ -32,25 +32,41 @@ vec3 normalized(vec3 v) {
     return v;
 }
 
-/// The vertices that lie within epsilon of another on every axis, found through a grid of cells twice as
-/// wide as epsilon: each vertex looks in the one or two cells per axis that its reach overlaps, rather than
-/// at every vertex. Positions that are not finite are near nothing, as the comparison says.
+/// The vertices that lie within epsilon of another on every axis, as q - epsilon <= p <= q + epsilon decides
+/// in floats, found through a grid of cells rather than by comparing every pair. Those sums round, so the
+/// test also takes coordinates up to half a unit in their last place further apart than epsilon: the cells
+/// are laid on a scale that is even near the origin, where one cell is twice epsilon wide, and grows with the
+/// coordinate as that last place does further out. Each vertex then looks in the one or two cells per axis
+/// that its reach overlaps, whatever the size of its coordinates. Coordinates that are not a number are near
+/// nothing; a vertex with an infinite one is compared with every later vertex.
 class NearbyVertices {
 public:
     NearbyVertices(const MeshData& data, float epsilon) : epsilon_(epsilon) {
         const size_t count = data.get_num_vertices();
         positions_.reserve(count);
         for (size_t i = 0; i < count; ++i) positions_.push_back(data.get_position(i));
-        // A negative or undefined epsilon takes no vertex; an infinite one, any two: compare them all.
-        if (!(epsilon >= 0)) return;
-        everything_ = std::isinf(epsilon);
+        // An undefined epsilon takes no vertex; an infinite one, any two: compare them all.
+        if (std::isnan(epsilon)) return;
+        everything_ = epsilon == INFINITY;
         if (everything_) return;
-        // A little beyond epsilon, for the rounding of the comparison.
-        reach_ = double(epsilon) * (1 + 1e-4);
-        cell_size_ = 2 * reach_;
+        // Epsilon, and a little more for the rounding of this scale; the reach of a coordinate v is this
+        // plus `growth` times |v|, which holds the half unit in the last place of the sums and then some.
+        if (epsilon > 0) {
+            reach_ = double(epsilon) * (1 + 0x1p-20 + 0x1p-23) + 0x1p-148;
+            per_reach_ = 1 / reach_;
+            per_even_cell_ = per_reach_ * per_cell;
+        }
+        // Up to here the growth adds at most 2^-10 of the reach, and the scale stays even: 2^13 reaches.
+        even_limit_ = reach_ * 0x1p13;
         cells_.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            if (is_finite(positions_[i])) cells_.push_back({cell_of(positions_[i]), i});
+        for (size_t i = 0; i < count; ++i) {
+            const vec3& p = positions_[i];
+            if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) continue;
+            if (std::isinf(p.x) || std::isinf(p.y) || std::isinf(p.z))
+                unbounded_ = true;
+            else
+                cells_.push_back({cell_of(p), i});
+        }
         std::sort(cells_.begin(), cells_.end());
         for (size_t k = 0; k < cells_.size();) {
             size_t end = k + 1;
@@ -64,13 +80,16 @@ public:
     void after(size_t i, std::vector<size_t>& joined) const {
         joined.clear();
         const vec3& p = positions_[i];
-        if (everything_) {
+        if (everything_ || (unbounded_ && !is_finite(p))) {
             for (size_t j = i + 1; j < positions_.size(); ++j)
                 if (is_near(p, positions_[j])) joined.push_back(j);
             return;
         }
         if (runs_.empty() || !is_finite(p)) return;
-        const Cell low = cell_of(p, -reach_), high = cell_of(p, reach_);
+        Cell low, high;
+        reach_of(p.x, low.x, high.x);
+        reach_of(p.y, low.y, high.y);
+        reach_of(p.z, low.z, high.z);
         for (i64 x = low.x; x <= high.x; ++x)
             for (i64 y = low.y; y <= high.y; ++y)
                 for (i64 z = low.z; z <= high.z; ++z) {
@@ -105,34 +124,75 @@ private:
         }
     };
 
+    // 2^-23: the unit in the last place of a float, relative to its size, at most.
+    static constexpr double growth = 0x1p-23;
+    // A cell spans two reaches and a little more, so that a reach overlaps at most two of them.
+    static constexpr double per_cell = 1 / (2 * (1 + 0x1p-9));
+
     static bool is_finite(const vec3& p) {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     }
 
+    // p is the earlier vertex, q the later one.
     bool is_near(const vec3& p, const vec3& q) const {
-        return std::fabs(p.x - q.x) <= epsilon_ && std::fabs(p.y - q.y) <= epsilon_ &&
-               std::fabs(p.z - q.z) <= epsilon_;
+        const float e = epsilon_;
+        return q.x - e <= p.x && p.x <= q.x + e && q.y - e <= p.y && p.y <= q.y + e && q.z - e <= p.z &&
+               p.z <= q.z + e;
     }
 
-    // Kept well inside i64, whatever the ratio of the coordinate to the cell; the cells at the limit hold
-    // more vertices, and the comparison still decides.
-    i64 axis_cell(float v, double offset) const {
-        if (cell_size_ == 0) {
-            // An epsilon of 0 asks for equal coordinates, both zeros being one.
+    // Where a coordinate falls on the scale of the cells, in reaches: even out to the limit, and beyond it
+    // as the reach grows with the coordinate, so that a reach always spans about one unit of it.
+    double scaled(double v) const {
+        const double size = std::fabs(v);
+        if (size <= even_limit_) return v * per_reach_;
+        const double base = reach_ + growth * even_limit_;
+        const double beyond = 0x1p13 + std::log1p(growth * (size - even_limit_) / base) / growth;
+        return v < 0 ? -beyond : beyond;
+    }
+
+    // The cell of a coordinate on one axis. On the even part of the scale in one step, which rounds
+    // monotonically, as the ends of a reach do there.
+    i64 cell_at(double v) const {
+        if (std::fabs(v) <= even_limit_) return i64(std::floor(v * per_even_cell_));
+        return i64(std::floor(scaled(v) * per_cell));
+    }
+
+    i64 axis_cell(float v) const {
+        if (reach_ == 0) {
+            // An epsilon of 0 or less asks for equal coordinates, both zeros being one.
             i32 bits = 0;
             if (v != 0) std::memcpy(&bits, &v, sizeof bits);
             return bits;
         }
-        return i64(std::clamp(std::floor((double(v) + offset) / cell_size_), -0x1p60, 0x1p60));
+        return cell_at(v);
     }
-    Cell cell_of(const vec3& p, double offset = 0) const {
-        return {axis_cell(p.x, offset), axis_cell(p.y, offset), axis_cell(p.z, offset)};
+    Cell cell_of(const vec3& p) const { return {axis_cell(p.x), axis_cell(p.y), axis_cell(p.z)}; }
+
+    // The cells that a coordinate's reach overlaps. The margin that epsilon was given holds the rounding of
+    // its ends on the even part; beyond it, the logarithm rounds on its own, and the ends are widened.
+    void reach_of(float v, i64& low, i64& high) const {
+        if (reach_ == 0) {
+            low = high = axis_cell(v);
+            return;
+        }
+        const double reach = reach_ + growth * std::fabs(double(v));
+        if (std::fabs(double(v)) + reach <= even_limit_) {
+            low = i64(std::floor((double(v) - reach) * per_even_cell_));
+            high = i64(std::floor((double(v) + reach) * per_even_cell_));
+            return;
+        }
+        const double from = scaled(double(v) - reach), to = scaled(double(v) + reach);
+        low = i64(std::floor((from - std::fabs(from) * 1e-12) * per_cell));
+        high = i64(std::floor((to + std::fabs(to) * 1e-12) * per_cell));
     }
 
     float epsilon_;
     bool everything_ = false;
-    double reach_ = 0;
-    double cell_size_ = 0;
+    bool unbounded_ = false; ///< Some vertex has an infinite coordinate.
+    double reach_ = 0;       ///< Of a coordinate of 0; 0 when only equal coordinates are near.
+    double per_reach_ = 0;
+    double per_even_cell_ = 0;
+    double even_limit_ = 0;
     std::vector<vec3> positions_;
     std::vector<Placed> cells_;                                          ///< By cell, then by vertex.
     std::unordered_map<Cell, std::pair<size_t, size_t>, CellHash> runs_; ///< Each cell's stretch of cells_.

@@ -138,7 +138,10 @@ public:
     bool compute_vertices_normal(Node* node = nullptr) override;
 
     /// Smooths seams. Each vertex in turn, and the later ones within `epsilon` of it on every axis, take the
-    /// mean of their normals. The cost follows the number of such pairs. False without faces.
+    /// mean of their normals. Within means q - epsilon <= p <= q + epsilon in floats, p being the earlier
+    /// vertex: where those sums round, coordinates up to half a unit in their last place further apart than
+    /// epsilon still join, and an epsilon of 0 or less joins equal coordinates at most. A coordinate that is
+    /// not a number is near nothing. The cost follows the number of such pairs. False without faces.
     bool average_vertices_normal(float epsilon, Node* node = nullptr) override;
 
     /// The box around the vertices, and a sphere at its centre. As BoundingVolume::set_box() does, the radius
