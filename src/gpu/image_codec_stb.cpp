@@ -177,9 +177,10 @@ bool is_psd_without_channels(const u8* data, size_t size) {
     return size >= 14 && std::memcmp(data, "8BPS", 4) == 0 && data[12] == 0 && data[13] == 0;
 }
 
-/// Whether a GIF's first frame has more pixels than its bytes could code: a code, of one bit at the least,
-/// stands for no more than 4096 pixels. The screen around the frame is judged by the decoder, which fills it
-/// with the background and refuses one too large for it to hold.
+/// Whether a GIF has no first frame, or one with more pixels than its bytes could code: a code, of one bit at
+/// the least, stands for no more than 4096 pixels. The decoder fills the whole screen before it looks for the
+/// frame, and would give up on a file without one only then. The screen is judged by the decoder, which
+/// refuses one too large for it to hold.
 bool gif_frame_exceeds_its_bytes(const u8* data, size_t size) {
     if (size < 13 || std::memcmp(data, "GIF8", 4) != 0) return false;
     size_t at = 13;
@@ -190,7 +191,7 @@ bool gif_frame_exceeds_its_bytes(const u8* data, size_t size) {
         while (at < size && data[at] != 0) at += 1 + size_t{data[at]};
         ++at;
     }
-    if (at + 9 >= size || data[at] != 0x2C) return false; // The decoder finds what is wrong.
+    if (at + 9 >= size || data[at] != 0x2C) return true;
     const u64 width = data[at + 5] | unsigned{data[at + 6]} << 8;
     const u64 height = data[at + 7] | unsigned{data[at + 8]} << 8;
     return width * height > u64(size) * 8 * 4096;

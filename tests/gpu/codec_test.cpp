@@ -198,6 +198,10 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
     std::string gif = encode_gif(eight_colors());
     gif.replace(6, 4, std::string("\0\x20\0\x20", 4));
     gif.replace(gif_frame_size, 4, std::string("\0\x20\0\x20", 4));
+    // A screen of 130 million pixels, which the decoder would fill before it found that no frame follows.
+    std::string no_frame = encode_gif(eight_colors());
+    no_frame.replace(6, 4, std::string("\x74\x74\x10\x11", 4));
+    no_frame.replace(gif_frame_size - 5, 1, ";");
     // One small frame on a screen whose pixels the decoder could not hold.
     std::string vast_screen = encode_gif(eight_colors());
     vast_screen.replace(6, 4, std::string("\xFF\xFF\xFF\xFF", 4));
@@ -214,6 +218,7 @@ TEST_F(ImageFiles, AFileThatDeclaresFarMorePixelsThanItHoldsIsRefusedAtOnce) {
         {"psd without channels", psd},
         {"gif with a vast frame", gif},
         {"gif with a vast screen", vast_screen},
+        {"gif without a frame", no_frame},
     };
     for (const auto& file : cases) {
         SCOPED_TRACE(file.name);
