@@ -20,8 +20,9 @@ struct WebcamWin32Data;
 ///
 /// Failures are told by the result; only the lines below are logged, all at the info level but the
 /// missing device's:
-/// - "[Webcam module] - capture device %d: %ls" for each device listed, numbered from 1 (a device whose
-///   properties cannot be read is listed and counted too, with an empty name);
+/// - "[Webcam module] - capture device %d: %s" for each device listed, numbered from 1, with the name as
+///   `get_device_name` gives it (a device whose properties cannot be read is listed and counted too, with
+///   an empty name);
 /// - "[Webcam module] initialization - found %d capture device(s).";
 /// - "[Webcam module] - found 0 capture device. Unable to start device %d" (error);
 /// - "[Webcam module] - capture device %d (%s) startup FAILED (code=%d)!" when the graph will not run, with
@@ -66,7 +67,8 @@ public:
     int get_frame_height() const;
     ///@}
 
-    /// The started device's name, at most 127 characters; empty before the first `start`.
+    /// The started device's name in UTF-8, cut between characters to at most 127 bytes; empty before the
+    /// first `start`.
     const char* get_device_name() const;
 
     /// Stops the graph and frees it with the frame buffer. Logs nothing when `start` has named no device.
