@@ -510,12 +510,11 @@ private:
             first_frame = i == 0 ? keys[i].frame : std::min<i64>(first_frame, keys[i].frame);
             last_frame = i == 0 ? keys[i].frame : std::max<i64>(last_frame, keys[i].frame);
         }
-        // A repeating track is wrapped into its span of frames when evaluated. Where that span is empty, or
-        // time 0 wraps to no key at all, the parser would follow a key that is not there. Without the repeat
-        // the track gives the same value at time 0 wherever a key can be found, so only those lose it.
+        // Before its first key a repeating track gives that key. At or past its last key it is wrapped into
+        // its span of frames, which the frames' bounds make exact; where that span is empty the parser would
+        // follow a key that is not there, so such a track loses its repeat and gives its last key.
         u16 track_flags = static_cast<u16>(head.data[0] | head.data[1] << 8);
-        const bool wraps_to_nothing =
-            last_frame == first_frame || (first_frame > 0 && first_frame % (last_frame - first_frame) != 0);
+        const bool wraps_to_nothing = last_frame <= 0 && last_frame == first_frame;
         if ((track_flags & repeat_track) && keys.size() > 1 && wraps_to_nothing)
             track_flags = static_cast<u16>(track_flags & ~repeat_track);
 

@@ -177,9 +177,9 @@ struct Key {
     std::vector<float> value;
 };
 
-Chunk track(std::uint16_t id, const std::vector<Key>& keys) {
+Chunk track(std::uint16_t id, const std::vector<Key>& keys, std::uint16_t flags = 0) {
     Chunk chunk(id);
-    chunk.u16(0).u32(0).u32(0).u32(static_cast<std::uint32_t>(keys.size()));
+    chunk.u16(flags).u32(0).u32(0).u32(static_cast<std::uint32_t>(keys.size()));
     for (const Key& key : keys) {
         chunk.u32(static_cast<std::uint32_t>(key.frame)).u16(0);
         for (const float value : key.value) chunk.f32(value);
@@ -234,6 +234,26 @@ TEST_F(Loader3ds, AnOverLongTrackIsCutToWhatTimeZeroNeeds) {
         EXPECT_THAT(mesh(*turned, 0)->get_vertex_position(v), IsNear(expected, 2e-3F)) << "vertex " << v;
         const vec4 unturned(square[v].x, square[v].z, -square[v].y, 1);
         EXPECT_GT((expected - unturned).length(), 0.1F) << "vertex " << v << " is turned";
+    }
+}
+
+TEST_F(Loader3ds, ALoopingTrackGivesAtTimeZeroWhatItsLoopGives) {
+    const struct {
+        const char* what;
+        std::vector<Key> keys;
+        float z;
+    } cases[] = {
+        {"before its first key, its first key", {{5, {0, 0, 1}}, {20, {0, 0, 2}}}, 1},
+        {"before two keys of one frame, the first", {{5, {0, 0, 1}}, {5, {0, 0, 2}}}, 1},
+        {"after its last key, a third into its span", {{-20, {0, 0, 1}}, {-5, {0, 0, 2}}}, 4.0F / 3},
+        {"at two keys of one frame, which span nothing to loop, the last",
+         {{0, {0, 0, 1}}, {0, {0, 0, 2}}},
+         2},
+    };
+    for (const auto& test : cases) {
+        HeldModel model = load_3ds(square_on_tracks(track(0xB020, test.keys, 0x0001), no_rotation));
+        ASSERT_TRUE(model) << test.what;
+        EXPECT_THAT(mesh(*model, 0)->get_vertex_position(0), IsNear(vec4(1, 3 + test.z, -2, 1))) << test.what;
     }
 }
 
