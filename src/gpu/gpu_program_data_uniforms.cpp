@@ -55,9 +55,10 @@ bool same_values(const Value* a, const Value* b) {
 }
 
 /// Stores the first `Count` values of a field. Leaves the record clean when the GPU already has these floats.
+/// Inlined, so that the automatic uniforms of every draw need no call of their own for it.
 template <size_t Count, typename Value>
-void store_values(GpuProgramData& program, Uniform& uniform, Value* field, const Value* values,
-                  bool skip_unchanged) {
+[[gnu::always_inline]] inline void store_values(GpuProgramData& program, Uniform& uniform, Value* field,
+                                                const Value* values, bool skip_unchanged) {
     if (skip_unchanged && uniform.upload_count > 0 && same_values<Count>(values, field)) return;
     // Through a copy of fixed size, which the compiler keeps in registers: the values may be the field's own.
     Value copied[Count];

@@ -27,6 +27,12 @@ void draw_fixed_function(Object& object, Renderer* renderer, Draw draw) {
     if (saved) renderer->gpu_program_bind(saved);
 }
 
+/// The product of two matrices, worked out where every draw's other steps lie rather than in the header's
+/// out-of-line copy among the cold code.
+[[gnu::flatten]] OMRIN_HOT mat4 product(const mat4& a, const mat4& b) {
+    return a * b;
+}
+
 } // namespace
 
 Object::Object() : data_(std::make_unique<ObjectData>()) {
@@ -79,7 +85,7 @@ OMRIN_HOT void Object::_update_automatic_uniforms(Renderer* renderer, GpuProgram
     const mat4 model = get_absolute_transform();
     const mat4& projection = renderer->get_projection_matrix();
     const mat4& view = renderer->get_view_matrix();
-    const mat4 model_view = view * model;
+    const mat4 model_view = product(view, model);
 
     if (force_fixed || !program)
         renderer->fixed_pipeline_set_matrices(projection.m, model_view.m, nullptr, nullptr);
@@ -92,7 +98,7 @@ OMRIN_HOT void Object::_update_automatic_uniforms(Renderer* renderer, GpuProgram
     };
     send(AUTOMATIC_UNIFORM_MODEL, [&] { return model; });
     send(AUTOMATIC_UNIFORM_MODEL_VIEW, [&] { return model_view; });
-    send(AUTOMATIC_UNIFORM_MODEL_VIEW_PROJECTION, [&] { return projection * model_view; });
+    send(AUTOMATIC_UNIFORM_MODEL_VIEW_PROJECTION, [&] { return product(projection, model_view); });
     if (!data_->send_camera_matrices) return;
 
     if (program->needs_automatic_uniform(AUTOMATIC_UNIFORM_VIEWPORT)) {
@@ -103,7 +109,7 @@ OMRIN_HOT void Object::_update_automatic_uniforms(Renderer* renderer, GpuProgram
     }
     send(AUTOMATIC_UNIFORM_VIEW, [&] { return view; });
     send(AUTOMATIC_UNIFORM_PROJECTION, [&] { return projection; });
-    send(AUTOMATIC_UNIFORM_VIEW_PROJECTION, [&] { return projection * view; });
+    send(AUTOMATIC_UNIFORM_VIEW_PROJECTION, [&] { return product(projection, view); });
 }
 
 void Object::display_tripod(Renderer* renderer, Node* node) {
@@ -175,6 +181,7 @@ bool Object::add_material(Material* material, Node* node) {
     if (!get_material(material->get_id())) {
         material->add_ref();
         data_->materials.push_back(material);
+        data_->materials_changed();
     }
     for_each_child_object(node, [material](Object* child) { child->add_material(material, child); });
     return true;
@@ -185,6 +192,7 @@ bool Object::remove_material(Material* material, Node* /*node*/) {
     const auto found = std::find(materials.begin(), materials.end(), material);
     if (!material || found == materials.end()) return false;
     materials.erase(found);
+    data_->materials_changed();
     material->release(nullptr);
     return true;
 }
@@ -335,7 +343,7 @@ OMRIN_HOT mat4 Object::compute_absolute_transform() const {
         if (!ancestor->is_type_of(NODE_TYPE_OBJECT)) continue;
         // A scene's root and most groups leave their children where they are: their product is skipped.
         const mat4& above = static_cast<const Object*>(ancestor)->get_transform();
-        if (!same_floats<16>(above.m, identity.m)) result = above * result;
+        if (!same_floats<16>(above.m, identity.m)) result = product(above, result);
     }
     return result;
 }
@@ -411,6 +419,7 @@ size_t Object::get_num_materials() const {
 }
 
 OMRIN_HOT Material* Object::get_material_by_index(size_t index) const {
+    if (index == 0) return data_->first_material;
     return index < data_->materials.size() ? data_->materials[index] : nullptr;
 }
 
@@ -428,7 +437,9 @@ Material* Object::get_material_by_name(const char* name) const {
 }
 
 void Object::remove_all_materials(Renderer* renderer, Node* node) {
-    for (Material* material : std::exchange(data_->materials, {})) material->release(renderer);
+    std::vector<Material*> released = std::exchange(data_->materials, {});
+    data_->materials_changed();
+    for (Material* material : released) material->release(renderer);
     for_each_child_object(node, [renderer](Object* child) { child->remove_all_materials(renderer, child); });
 }
 

@@ -11,7 +11,9 @@ struct ObjectData {
     // What a frame reads and writes of every object comes first, so that it spans as few cache lines as it
     // can: the scene's objects are many and seldom all in the cache.
     Tripod tripod;
-    std::vector<Material*> materials;
+    mutable mat4 absolute_transform; ///< Written at every draw, through get_absolute_transform().
+    /// What every draw asks for, kept here to spare it a line of the list's own block.
+    Material* first_material = nullptr;
     bool use_generic_vertex_attribs = true;
     bool use_fixed_mvp = false;
     bool prepare_failed = false;
@@ -19,7 +21,7 @@ struct ObjectData {
     bool display_tripod = false;
     bool display_grid = false;
     bool send_camera_matrices = true;
-    mutable mat4 absolute_transform; ///< Written at every draw, through get_absolute_transform().
+    std::vector<Material*> materials;
 
     bool build_needed = true;
     mat4 projection;
@@ -35,6 +37,9 @@ struct ObjectData {
     int grid_div_z = 10;
     bool grid_division_lines = true;
     bool grid_frame_lines = true;
+
+    /// Call after every change to `materials`.
+    void materials_changed() { first_material = materials.empty() ? nullptr : materials.front(); }
 };
 
 } // namespace omrin

@@ -223,6 +223,8 @@ TEST_F(ObjectMaterials, AreHeldOnceEachAndPassedDownTheSubtree) {
         EXPECT_EQ(tree.child->get_num_materials(), 1u) << "removal is this object's alone";
         EXPECT_FALSE(tree.root->remove_material(stone));
         EXPECT_EQ(stone->get_ref(), 3);
+        tree.root->remove_all_materials(nullptr, nullptr);
+        EXPECT_EQ(tree.root->get_material_by_index(0), nullptr) << "none is left to draw with";
     }
     // The tree went, and with it every reference it held.
     EXPECT_EQ(stone->get_ref(), 1);

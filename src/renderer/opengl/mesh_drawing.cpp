@@ -232,7 +232,7 @@ namespace {
 }
 
 /// Gives the bound vertex array object the element buffer that the draw reads, and records the path taken.
-void finish_vertex_array_prepare(const GLFunctionTable& gl, MeshData& data) {
+OMRIN_HOT void finish_vertex_array_prepare(const GLFunctionTable& gl, MeshData& data) {
     // Quad edges may have been switched on or off since the object was built.
     MeshGpuState& gpu = data.gpu;
     const u32 elements = element_buffer_for(data);
