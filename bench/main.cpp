@@ -40,7 +40,11 @@ public:
             if (run.repetitions <= 1) shown.push_back(run);
             const double time =
                 run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const auto [found, first] = lowest.try_emplace(run.run_name.str());
+            // By function and arguments alone, as the rows name them, whatever the repetitions.
+            const benchmark::BenchmarkName& name = run.run_name;
+            const std::string key =
+                name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+            const auto [found, first] = lowest.try_emplace(key);
             Lowest& figures = found->second;
             figures.time = first ? time : std::min(figures.time, time);
             for (const auto& [name, counter] : run.counters) {

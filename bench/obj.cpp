@@ -93,8 +93,10 @@ void obj_tinyobjloader(benchmark::State& state) {
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("obj/omrin", obj_ours)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("obj/tinyobjloader", obj_tinyobjloader)->Unit(benchmark::kMillisecond);
+    // A load takes most of a second: a dozen of each side are enough.
+    for (auto* timed : {benchmark::RegisterBenchmark("obj/omrin", obj_ours),
+                        benchmark::RegisterBenchmark("obj/tinyobjloader", obj_tinyobjloader)})
+        timed->Unit(benchmark::kMillisecond)->Repetitions(12);
     add_row({"obj", "obj/omrin", "obj/tinyobjloader", 0.6});
     Row memory{"obj-memory", "obj/omrin", "obj/omrin", 1.25};
     memory.job_metric = "peak";
