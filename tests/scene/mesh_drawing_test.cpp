@@ -120,6 +120,21 @@ TEST_F(MeshDrawing, EveryLayoutDrawsFromRecordsAndFromSeparateArrays) {
             }
 }
 
+TEST_F(MeshDrawing, FinishUndoesThePathThatPrepareTook) {
+    ONLY_ON(fixed_pipeline);
+    auto data = quads_store(1);
+    EXPECT_EQ(at(draw(*data, DrawingPath::client_arrays), 0, 0), red);
+    // Whatever the flag says by then.
+    data->set_use_generic_vertex_attribs_state(false);
+    ASSERT_TRUE(renderer->mesh_data_render_prepare(data.get()));
+    data->set_use_generic_vertex_attribs_state(true);
+    EXPECT_TRUE(renderer->mesh_data_render_finish(data.get()));
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY})
+        EXPECT_FALSE(glIsEnabled(array)) << "client array " << array << " is switched off again";
+    EXPECT_EQ(gl_integer(GL_ARRAY_BUFFER_BINDING), 0);
+    EXPECT_EQ(gl_integer(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0);
+}
+
 TEST_F(MeshDrawing, EachKindOfIndexDrawsTheSameQuad) {
     for (DrawingPath path : drawing_paths()) {
         SCOPED_TRACE(path);

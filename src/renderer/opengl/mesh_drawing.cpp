@@ -231,11 +231,9 @@ namespace {
     gpu.vertex_array_elements = 0xFFFFFFFF;
 }
 
-/// Gives the bound vertex array object the element buffer that the draw reads, and records the path taken.
-OMRIN_HOT void finish_vertex_array_prepare(const GLFunctionTable& gl, MeshData& data) {
-    // Quad edges may have been switched on or off since the object was built.
-    MeshGpuState& gpu = data.gpu;
-    const u32 elements = element_buffer_for(data);
+/// Gives the bound vertex array object the element buffer that the draw reads, `elements`, and records the
+/// path taken. Quad edges may have been switched on or off since the object was built.
+inline void finish_vertex_array_prepare(const GLFunctionTable& gl, MeshGpuState& gpu, u32 elements) {
     if (elements != gpu.vertex_array_elements) {
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
         gpu.vertex_array_elements = elements;
@@ -315,7 +313,8 @@ OMRIN_HOT bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
         gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id);
         gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
         gl_.glBindVertexArray(gpu.vertex_array);
-        finish_vertex_array_prepare(gl_, *data);
+        // A steady store shows no quad edges.
+        finish_vertex_array_prepare(gl_, gpu, data->get_num_faces() > 0 ? gpu.indices.id : 0);
         return true;
     }
     return prepare_changed_store(data, vertex_arrays);
@@ -384,7 +383,7 @@ bool RendererOpenGL::prepare_changed_store(MeshData* data, bool vertex_arrays) {
         build_vertex_array(gl_, *data, layout(), is_instancing_supported());
     else
         gl_.glBindVertexArray(gpu.vertex_array);
-    finish_vertex_array_prepare(gl_, *data);
+    finish_vertex_array_prepare(gl_, gpu, element_buffer_for(*data));
     return true;
 }
 
@@ -395,59 +394,82 @@ bool RendererOpenGL::mesh_data_render_prepare_separate_arrays(MeshData* data) {
 
 // ---- Draw
 
-OMRIN_HOT void RendererOpenGL::mesh_data_render_draw(MeshData* data) {
-    if (!data || data->gpu.prepared == DRAW_PATH_NONE || !gl_.ready()) return;
-    const size_t count = data->get_num_vertices();
+namespace {
+
+/// Whether the draw is of every face of an indexed store as triangles: no quad edges, instances, patches,
+/// subset or raw indices. Most draws are, and they take the short path.
+bool draws_whole_triangles(const MeshData& data) {
+    return !data.wireframe_quad && data.get_num_instances() == 0 && !data.tessellation &&
+           !data.current_subset && data.get_num_faces() > 0 && data.gpu.indices.id != 0 &&
+           !data.has_raw_indices() && data.get_num_vertices() > 0;
+}
+
+/// Every other draw of a prepared store. Kept out of line, so that the plain draw pays nothing for it.
+[[gnu::noinline]] void draw_with_options(const GLFunctionTable& gl, const RendererOpenGL& renderer,
+                                         MeshData& data) {
+    const size_t count = data.get_num_vertices();
     if (count == 0) return;
-    if (wants_quad_edges(*data) && data->gpu.quad_edges.id != 0) {
-        glDrawElements(GL_LINES, static_cast<GLsizei>(data->get_num_quad_edge_indices()), GL_UNSIGNED_INT,
+    if (wants_quad_edges(data) && data.gpu.quad_edges.id != 0) {
+        glDrawElements(GL_LINES, static_cast<GLsizei>(data.get_num_quad_edge_indices()), GL_UNSIGNED_INT,
                        nullptr);
         return;
     }
-    const bool vertex_arrays = data->gpu.prepared == DRAW_PATH_VERTEX_ARRAY_OBJECT;
+    const bool vertex_arrays = data.gpu.prepared == DRAW_PATH_VERTEX_ARRAY_OBJECT;
     // Without instancing the streams are not attached, and the one plain draw is of the first instance.
-    const bool has_instances = vertex_arrays && data->get_num_instances() > 0;
-    const bool instancing = has_instances && is_instancing_supported();
-    if (has_instances && !instancing) send_first_instance(gl_, *data);
-    const bool instanced = instancing && data->get_num_instances() > 1;
-    const auto instances = static_cast<GLsizei>(data->get_num_instances());
-    const size_t faces = data->get_num_faces();
-    if (faces > 0 && data->gpu.indices.id != 0) {
-        const bool raw = data->has_raw_indices();
+    const bool has_instances = vertex_arrays && data.get_num_instances() > 0;
+    const bool instancing = has_instances && renderer.is_instancing_supported();
+    if (has_instances && !instancing) send_first_instance(gl, data);
+    const bool instanced = instancing && data.get_num_instances() > 1;
+    const auto instances = static_cast<GLsizei>(data.get_num_instances());
+    const size_t faces = data.get_num_faces();
+    if (faces > 0 && data.gpu.indices.id != 0) {
+        const bool raw = data.has_raw_indices();
         // Client arrays draw patches only without faces.
-        const GLenum indexed_mode = vertex_arrays && data->tessellation ? GL_PATCHES : GL_TRIANGLES;
-        const GLenum face_mode = raw && data->get_triangle_type() == MESH_FACE_TRIANGLE_TYPE_STRIP
+        const GLenum indexed_mode = vertex_arrays && data.tessellation ? GL_PATCHES : GL_TRIANGLES;
+        const GLenum face_mode = raw && data.get_triangle_type() == MESH_FACE_TRIANGLE_TYPE_STRIP
                                      ? GL_TRIANGLE_STRIP
                                      : indexed_mode;
         const size_t per_face = raw ? 1 : 3;
-        const bool short_indices = !raw && data->get_index_size() == 16;
+        const bool short_indices = !raw && data.get_index_size() == 16;
         const GLenum type = short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-        if (const MaterialSubset* subset = data->current_subset) {
+        if (const MaterialSubset* subset = data.current_subset) {
             // Taken in 32 bits, so that the empty subset (0 to 0xFFFFFFFF) draws nothing; kept to the faces.
             const size_t first = subset->first_face;
             size_t run = static_cast<u32>(subset->last_face - subset->first_face + 1);
             run = first < faces ? std::min(run, faces - first) : 0;
-            gl_.glDrawRangeElements(face_mode, 0, static_cast<GLuint>(count - 1),
-                                    static_cast<GLsizei>(run * per_face), type,
-                                    buffer_offset(first * per_face * (short_indices ? 2 : 4)));
+            gl.glDrawRangeElements(face_mode, 0, static_cast<GLuint>(count - 1),
+                                   static_cast<GLsizei>(run * per_face), type,
+                                   buffer_offset(first * per_face * (short_indices ? 2 : 4)));
             return;
         }
         const auto indices = static_cast<GLsizei>(faces * per_face);
-        if (instanced && gl_.glDrawElementsInstancedARB)
-            gl_.glDrawElementsInstancedARB(face_mode, indices, type, nullptr, instances);
+        if (instanced && gl.glDrawElementsInstancedARB)
+            gl.glDrawElementsInstancedARB(face_mode, indices, type, nullptr, instances);
         else
             glDrawElements(face_mode, indices, type, nullptr);
         return;
     }
     // The range is kept within the vertices whatever was asked for.
-    const size_t first = std::min(data->draw_start, count);
-    const size_t end = std::min(data->draw_end, count);
+    const size_t first = std::min(data.draw_start, count);
+    const size_t end = std::min(data.draw_end, count);
     const auto run = static_cast<GLsizei>(end > first ? end - first : 0);
-    const GLenum array_mode = data->tessellation ? GL_PATCHES : GL_TRIANGLES;
-    if (instanced && gl_.glDrawArraysInstancedARB)
-        gl_.glDrawArraysInstancedARB(array_mode, static_cast<GLint>(first), run, instances);
+    const GLenum array_mode = data.tessellation ? GL_PATCHES : GL_TRIANGLES;
+    if (instanced && gl.glDrawArraysInstancedARB)
+        gl.glDrawArraysInstancedARB(array_mode, static_cast<GLint>(first), run, instances);
     else
         glDrawArrays(array_mode, static_cast<GLint>(first), run);
+}
+
+} // namespace
+
+OMRIN_HOT void RendererOpenGL::mesh_data_render_draw(MeshData* data) {
+    if (!data || data->gpu.prepared == DRAW_PATH_NONE || !gl_.ready()) return;
+    if (draws_whole_triangles(*data)) {
+        const GLenum type = data->get_index_size() == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(data->get_num_faces() * 3), type, nullptr);
+        return;
+    }
+    draw_with_options(gl_, *this, *data);
 }
 
 bool RendererOpenGL::mesh_data_reserved() {
@@ -456,28 +478,36 @@ bool RendererOpenGL::mesh_data_reserved() {
 
 // ---- Finish
 
+namespace {
+
+/// Undoes what set_client_arrays() set up. Out of line, as it works out the layout again.
+[[gnu::noinline]] void finish_client_arrays(const GLFunctionTable& gl, MeshData& data) {
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const VertexBufferLayout layout(data);
+    const auto& places = layout.attribs;
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    disable_tex_coord_array(gl, GL_TEXTURE1);
+    disable_tex_coord_array(gl, GL_TEXTURE0);
+    if (places[VERTEX_ATTRIB_TYPE_TANGENT].dim > 0)
+        disable_generic_array(gl, places[VERTEX_ATTRIB_TYPE_TANGENT].location);
+    for (size_t k = 0; k < data.get_num_user_vertex_attribs(); ++k)
+        disable_generic_array(gl, data.get_user_attrib_location(k));
+}
+
+} // namespace
+
 OMRIN_HOT bool RendererOpenGL::mesh_data_render_finish(MeshData* data) {
     if (!data) return false;
     const DRAW_PATH path = data->gpu.prepared;
     data->gpu.prepared = DRAW_PATH_NONE;
     if (path == DRAW_PATH_NONE || !gl_.ready()) return true;
-    if (path == DRAW_PATH_VERTEX_ARRAY_OBJECT) {
+    if (path == DRAW_PATH_VERTEX_ARRAY_OBJECT)
         gl_.glBindVertexArray(0);
-        return true;
-    }
-    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const VertexBufferLayout layout(*data);
-    const auto& places = layout.attribs;
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    disable_tex_coord_array(gl_, GL_TEXTURE1);
-    disable_tex_coord_array(gl_, GL_TEXTURE0);
-    if (places[VERTEX_ATTRIB_TYPE_TANGENT].dim > 0)
-        disable_generic_array(gl_, places[VERTEX_ATTRIB_TYPE_TANGENT].location);
-    for (size_t k = 0; k < data->get_num_user_vertex_attribs(); ++k)
-        disable_generic_array(gl_, data->get_user_attrib_location(k));
+    else
+        finish_client_arrays(gl_, *data);
     return true;
 }
 

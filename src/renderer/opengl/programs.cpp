@@ -226,18 +226,26 @@ bool RendererOpenGL::gpu_program_bind_instancing_attrib_locations(GpuProgramData
                                        first_instancing_location, end_of_fixed_locations);
 }
 
+namespace {
+
+/// The first link tells which of the fixed attribute names the program uses; binding them needs another.
+/// Out of line, so that the binds after the first, which find nothing to link, keep a short path.
+[[gnu::noinline]] bool link_with_fixed_attrib_names(RendererOpenGL& renderer, GpuProgramData* program) {
+    if (!renderer.gpu_program_link(program)) return false;
+    renderer.gpu_program_bind_std_vertex_attrib_locations(program);
+    renderer.gpu_program_bind_instancing_attrib_locations(program);
+    return renderer.gpu_program_link(program);
+}
+
+} // namespace
+
 OMRIN_HOT bool RendererOpenGL::gpu_program_bind(GpuProgramData* program) {
     if (!program) return gpu_program_unbind();
     if (program->linked && !program->std_locations_pending && !program->instancing_locations_pending) {
         // As every bind after the first: there is nothing to link.
         if (!has_program_object(program) || !gl_.ready()) return false;
-    } else {
-        // The first link tells which of the fixed attribute names the program uses; binding them needs
-        // another.
-        if (!gpu_program_link(program)) return false;
-        gpu_program_bind_std_vertex_attrib_locations(program);
-        gpu_program_bind_instancing_attrib_locations(program);
-        if (!gpu_program_link(program)) return false;
+    } else if (!link_with_fixed_attrib_names(*this, program)) {
+        return false;
     }
 
     state_cache_.current_program_id = program->program_id;
