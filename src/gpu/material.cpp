@@ -76,12 +76,13 @@ OMRIN_HOT void Material::unbind(Renderer* renderer) {
     if (!data_->textures.empty()) unbind_textures(renderer);
 }
 
+// As GpuProgram::bind and unbind do, without the call between: every draw of every mesh takes these.
 OMRIN_HOT void Material::bind_gpu_program(Renderer* renderer) {
-    if (renderer && data_->program) data_->program->bind(renderer);
+    if (renderer && data_->program) renderer->gpu_program_bind(data_->program->get_data_ptr());
 }
 
 OMRIN_HOT void Material::unbind_gpu_program(Renderer* renderer) {
-    if (renderer && data_->program) data_->program->unbind(renderer);
+    if (renderer && data_->program) renderer->gpu_program_bind(nullptr);
 }
 
 void Material::bind_textures(Renderer* renderer) {

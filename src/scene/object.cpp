@@ -33,6 +33,10 @@ void draw_fixed_function(Object& object, Renderer* renderer, Draw draw) {
     return a * b;
 }
 
+[[gnu::noinline]] void set_children_opengl_2_3_rendering_states(Node* node, bool gl2) {
+    for_each_child_object(node, [gl2](Object* child) { child->set_opengl_2_3_rendering_states(gl2, child); });
+}
+
 } // namespace
 
 Object::Object() : data_(std::make_unique<ObjectData>()) {
@@ -56,7 +60,8 @@ void Object::set_use_generic_vertex_attribs_state(bool on, Node* node) {
 OMRIN_HOT void Object::set_opengl_2_3_rendering_states(bool gl2, Node* node) {
     data_->use_generic_vertex_attribs = !gl2;
     data_->use_fixed_mvp = gl2;
-    for_each_child_object(node, [gl2](Object* child) { child->set_opengl_2_3_rendering_states(gl2, child); });
+    // Every draw sets its own states, without a node: the walk is out of line.
+    if (node) set_children_opengl_2_3_rendering_states(node, gl2);
 }
 
 void Object::set_use_gl2_vertex_array_state(bool on, Node* node) {
@@ -654,22 +659,6 @@ void Object::_render(Renderer* renderer) {
     if (data_->display_grid) display_grid(renderer, nullptr);
     if (data_->display_tripod) display_tripod(renderer, nullptr);
     Node::_render(renderer);
-}
-
-OMRIN_HOT void Object::render_geometry_steps(Renderer* renderer) {
-    set_prepare_failed(false);
-    render_geometry_prepare(renderer);
-    // A store that could not be set up must not be drawn from: its buffers may be stale or missing.
-    if (!has_prepare_failed()) render_geometry_draw(renderer);
-    render_geometry_finish(renderer);
-}
-
-void Object::set_prepare_failed(bool failed) {
-    data_->prepare_failed = failed;
-}
-
-bool Object::has_prepare_failed() const {
-    return data_->prepare_failed;
 }
 
 void Object::set_instancing(bool on) {

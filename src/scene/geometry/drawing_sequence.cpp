@@ -5,6 +5,7 @@
 #include <omrin/scene/object.h>
 
 #include "core/hot_path.h"
+#include "scene/object_data.h"
 
 namespace omrin {
 
@@ -24,6 +25,24 @@ OMRIN_HOT void Object::render_with_material(Renderer* renderer, Material* materi
     render_geometry(renderer);
     if (material) material->unbind(renderer);
     if (fixed_texturing) renderer->set_texture_2d_state(false);
+}
+
+// Here rather than beside the empty steps of Object, which the compiler would otherwise guess each call to
+// be and test for first.
+OMRIN_HOT void Object::render_geometry_steps(Renderer* renderer) {
+    set_prepare_failed(false);
+    render_geometry_prepare(renderer);
+    // A store that could not be set up must not be drawn from: its buffers may be stale or missing.
+    if (!has_prepare_failed()) render_geometry_draw(renderer);
+    render_geometry_finish(renderer);
+}
+
+void Object::set_prepare_failed(bool failed) {
+    data_->prepare_failed = failed;
+}
+
+bool Object::has_prepare_failed() const {
+    return data_->prepare_failed;
 }
 
 } // namespace omrin

@@ -661,7 +661,7 @@ OMRIN_HOT void Mesh::render_geometry(Renderer* renderer) {
 
 OMRIN_HOT void Mesh::render_geometry_prepare(Renderer* renderer) {
     if (!renderer) return;
-    MeshData& data = writable_store();
+    MeshData& data = mesh_data_ ? *mesh_data_ : writable_store();
     if (GpuProgramData* program = renderer->gpu_program_get_current()) {
         data.set_use_generic_vertex_attribs_state(program->get_use_generic_vertex_attribs_state());
         if (data.user_attrib_locations_dirty)
