@@ -46,8 +46,14 @@ Uniform* find_or_add_uniform(GpuProgramData& program, const char* name, GPU_SHAD
 }
 
 template <size_t Count, typename Value>
-bool same_values(const Value* a, const Value* b) {
-    if constexpr (std::is_same_v<Value, float> && Count % 4 == 0) {
+[[gnu::always_inline]] inline bool same_values(const Value* a, const Value* b) {
+    if constexpr (std::is_same_v<Value, float> && Count == 16) {
+        // In halves, which the compiler writes out in full, where it keeps the loop over four groups rolled.
+        // Both are compared, so that nothing branches between them.
+        const bool low = same_floats<8>(a, b);
+        const bool high = same_floats<8>(a + 8, b + 8);
+        return low & high;
+    } else if constexpr (std::is_same_v<Value, float> && Count % 4 == 0) {
         return same_floats<Count>(a, b);
     } else {
         return std::equal(a, a + Count, b);
@@ -166,13 +172,22 @@ OMRIN_HOT bool GpuProgramData::set_automatic_uniform(AUTOMATIC_UNIFORM which, co
     if (index >= num_automatic_uniforms || !values) return false;
     const bool is_viewport = which == AUTOMATIC_UNIFORM_VIEWPORT;
 
-    Uniform*& uniform = automatic_uniforms_[index];
-    if (!uniform) {
-        const char* name = get_automatic_uniform_name(which);
-        if (!name) return false;
-        uniform = find_or_add_uniform(*this, name, is_viewport ? GPU_UNIFORM_4F : GPU_UNIFORM_4X4F);
-        if (!uniform) return false;
-    }
+    // The first value finds or makes the record under the present name. That search stays out of line and
+    // ends the call, so that the store that every later draw makes saves no registers for it.
+    struct First {
+        [[gnu::cold, gnu::noinline]] static bool set(GpuProgramData& program, AUTOMATIC_UNIFORM which,
+                                                     const float* values) {
+            const char* name = program.get_automatic_uniform_name(which);
+            const GPU_SHADER_UNIFORM type =
+                which == AUTOMATIC_UNIFORM_VIEWPORT ? GPU_UNIFORM_4F : GPU_UNIFORM_4X4F;
+            Uniform* made = name ? find_or_add_uniform(program, name, type) : nullptr;
+            if (!made) return false;
+            program.automatic_uniforms_[static_cast<size_t>(which)] = made;
+            return program.set_automatic_uniform(which, values);
+        }
+    };
+    Uniform* uniform = automatic_uniforms_[index];
+    if (!uniform) return First::set(*this, which, values);
     if (is_viewport) {
         store_values<4>(*this, *uniform, uniform->floats, values, true);
     } else {

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace omrin::test {
 namespace {
@@ -54,6 +57,55 @@ TEST(GpuProgramRecords, OnlyFloatsEqualToTheUploadedOnesStayClean) {
     upload(d);
     program.set_uniform_4d("d", 1, 2, 3, 4);
     EXPECT_TRUE(d.dirty) << "doubles are always sent again";
+}
+
+TEST(GpuProgramRecords, AnAutomaticUniformStaysCleanOnlyWhenEveryFloatMatches) {
+    GpuProgramData program;
+    float matrix[16];
+    for (int i = 0; i < 16; ++i) matrix[i] = float(i) - 7.5f;
+    ASSERT_TRUE(program.set_automatic_uniform(AUTOMATIC_UNIFORM_MODEL_VIEW, matrix));
+    GpuProgramUniform& stored = *program.find_uniform("omrin_ModelViewMatrix");
+    EXPECT_EQ(stored.type, GPU_UNIFORM_4X4F);
+    EXPECT_TRUE(stored.dirty);
+    upload(stored);
+
+    for (int i = 0; i < 16; ++i) {
+        float changed[16];
+        std::copy(matrix, matrix + 16, changed);
+        changed[i] += 1;
+        program.set_automatic_uniform(AUTOMATIC_UNIFORM_MODEL_VIEW, changed);
+        EXPECT_TRUE(stored.dirty) << "float " << i;
+        EXPECT_EQ(stored.matrix_4x4f[i], changed[i]) << "float " << i;
+        program.set_automatic_uniform(AUTOMATIC_UNIFORM_MODEL_VIEW, matrix);
+        upload(stored);
+    }
+    matrix[7] = -0.0f;
+    program.set_automatic_uniform(AUTOMATIC_UNIFORM_MODEL_VIEW, matrix);
+    upload(stored);
+    matrix[7] = 0.0f;
+    program.set_automatic_uniform(AUTOMATIC_UNIFORM_MODEL_VIEW, matrix);
+    EXPECT_FALSE(stored.dirty) << "0 equals -0, for the GPU as for ==";
+    matrix[15] = std::numeric_limits<float>::quiet_NaN();
+    program.set_automatic_uniform(AUTOMATIC_UNIFORM_MODEL_VIEW, matrix);
+    upload(stored);
+    program.set_automatic_uniform(AUTOMATIC_UNIFORM_MODEL_VIEW, matrix);
+    EXPECT_TRUE(stored.dirty) << "NaN equals nothing";
+
+    const float viewport[4] = {1, 2, 30, 40};
+    ASSERT_TRUE(program.set_automatic_uniform(AUTOMATIC_UNIFORM_VIEWPORT, viewport));
+    GpuProgramUniform& area = *program.find_uniform("omrin_Viewport");
+    EXPECT_EQ(area.type, GPU_UNIFORM_4F);
+    EXPECT_EQ(std::vector<float>(area.floats, area.floats + 4), std::vector<float>(viewport, viewport + 4));
+    upload(area);
+    program.set_automatic_uniform(AUTOMATIC_UNIFORM_VIEWPORT, viewport);
+    EXPECT_FALSE(area.dirty);
+
+    program.set_projection_matrix_uniform_name(nullptr);
+    EXPECT_FALSE(program.set_automatic_uniform(AUTOMATIC_UNIFORM_PROJECTION, matrix)) << "switched off";
+    EXPECT_FALSE(program.set_automatic_uniform(AUTOMATIC_UNIFORM(7), matrix));
+    EXPECT_FALSE(program.set_automatic_uniform(AUTOMATIC_UNIFORM_MODEL, nullptr));
+    EXPECT_EQ(program.find_uniform("omrin_ProjectionMatrix"), nullptr);
+    EXPECT_EQ(program.find_uniform("omrin_ModelMatrix"), nullptr);
 }
 
 TEST(GpuProgramRecords, NamesCountForTheirFirst63Characters) {
