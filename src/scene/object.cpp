@@ -354,8 +354,10 @@ OMRIN_HOT mat4 Object::compute_absolute_transform() const {
 }
 
 OMRIN_HOT mat4 Object::get_absolute_transform() const {
-    data_->absolute_transform = compute_absolute_transform();
-    return data_->absolute_transform;
+    // Worked out in the caller's matrix, and copied once to the record.
+    const mat4 result = compute_absolute_transform();
+    data_->absolute_transform = result;
+    return result;
 }
 
 const float* Object::get_absolute_transform_float_ptr() const {
