@@ -2,6 +2,8 @@
 
 #include "core/hot_path.h"
 
+#include <emmintrin.h>
+
 namespace omrin {
 namespace {
 
@@ -11,14 +13,23 @@ quat rotation_about(const vec4& axis, float degrees) {
     return rotation;
 }
 
-// Every moving object comes through here each frame, so the three factors are combined in place
-// instead of being multiplied as full matrices.
-OMRIN_HOT mat4 compose(TRANSFORM_ORDER order, const vec4& position, const quat& orientation,
+// Every moving object comes through here each frame, so the three factors are combined in place, in the
+// tripod's own matrix, instead of being multiplied as full matrices.
+OMRIN_HOT void compose(mat4& result, TRANSFORM_ORDER order, const vec4& position, const quat& orientation,
                        const vec4& scale) {
     // Many objects are neither turned nor scaled: the identity already holds what those factors would give.
-    const bool turned = orientation.x != 0 || orientation.y != 0 || orientation.z != 0 || orientation.w != 1;
-    const bool scaled = scale.x != 1 || scale.y != 1 || scale.z != 1;
-    mat4 result;
+    // Each test is one comparison of four floats, with `!=`'s meaning (NaN turns and scales); the w of the
+    // scale takes no part.
+    const bool turned =
+        _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&orientation.x), _mm_setr_ps(0, 0, 0, 1))) != 0xF;
+    const bool scaled =
+        (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(scale.ptr()), _mm_set1_ps(1))) & 0x7) != 0x7;
+    result = mat4();
+    // A box that is only moved, with the move acting last: the position as it stands.
+    if (!turned && !scaled && (order == TRANSFORM_ORDER_TRS || order == TRANSFORM_ORDER_TSR)) {
+        result.set_translate(position.x, position.y, position.z);
+        return;
+    }
     if (turned) result.from_quat(orientation);
 
     vec4 translation = position.get_vec3();
@@ -42,7 +53,6 @@ OMRIN_HOT mat4 compose(TRANSFORM_ORDER order, const vec4& position, const quat& 
 
     if (order == TRANSFORM_ORDER_RST) translation = result * translation;
     result.set_translate(translation.x, translation.y, translation.z);
-    return result;
 }
 
 } // namespace
@@ -162,7 +172,7 @@ void Tripod::update_orientation() const {
 
 void Tripod::update_transform() const {
     if (order_ >= TRANSFORM_ORDER_TRS && order_ <= TRANSFORM_ORDER_RST)
-        transform_ = compose(order_, position_, get_orientation(), scale_);
+        compose(transform_, order_, position_, get_orientation(), scale_);
     transform_dirty_ = false;
 }
 

@@ -10,7 +10,9 @@
 #include <omrin/scene/camera.h>
 #include <omrin/scene/object.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace omrin::test {
@@ -169,6 +171,55 @@ TEST(Objects, ComposeTheirTripodInTheOrderAsked) {
                               : c.order == TRANSFORM_ORDER_TSR ? move * scale * turn
                                                                : turn * scale * move;
         EXPECT_THAT(object.get_transform(), IsNear(expected));
+    }
+}
+
+// The same value down to the sign of a zero, or NaN on both sides.
+bool same_value(float actual, double expected) {
+    if (std::isnan(expected)) return std::isnan(actual);
+    return actual == expected && std::signbit(actual) == std::signbit(expected);
+}
+
+TEST(Objects, KeepTheExactValuesOfATripodThatIsOnlyMoved) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // The elements of the identity, column by column.
+    const auto identity = [](int element) { return element % 5 == 0 ? 1.0 : 0.0; };
+    for (const TRANSFORM_ORDER order :
+         {TRANSFORM_ORDER_TRS, TRANSFORM_ORDER_RTS, TRANSFORM_ORDER_TSR, TRANSFORM_ORDER_RST}) {
+        SCOPED_TRACE(testing::Message() << "order " << order);
+        // Below a group that leaves it where it is: a product with the identity would change -0 to 0.
+        Object* group = new Object;
+        group->add_ref();
+        Object& object = *new Object;
+        group->add_child(&object);
+        Tripod& tripod = *object.get_tripod();
+        tripod.set_transform_order(order);
+        tripod.set_position(-0.0f, inf, 5, 1);
+        // Where the move acts last, it is the position as given; otherwise the identity turns and scales
+        // (x, y, z, 1), and 0 times infinity is NaN.
+        const double position[4] = {-0.0, inf, 5, 1};
+        const bool moved_last = order == TRANSFORM_ORDER_TRS || order == TRANSFORM_ORDER_TSR;
+        const mat4& moved = object.get_transform();
+        for (int row = 0; row < 3; ++row) {
+            double through = identity(row) * position[0];
+            for (int column = 1; column < 4; ++column)
+                through += identity(4 * column + row) * position[column];
+            const double expected = moved_last ? position[row] : through;
+            EXPECT_TRUE(same_value(moved.m[12 + row], expected))
+                << "row " << row << ": " << moved.m[12 + row];
+        }
+        for (int element = 0; element < 12; ++element)
+            EXPECT_TRUE(same_value(moved.m[element], identity(element)));
+        const mat4 absolute = object.get_absolute_transform();
+        for (int element = 0; element < 16; ++element)
+            EXPECT_TRUE(same_value(absolute.m[element], moved.m[element])) << "element " << element;
+
+        tripod.set_position(1, 2, 3, 1);
+        tripod.set_scale(1, nan, 1);
+        EXPECT_TRUE(std::isnan(object.get_transform().m[5])) << "a NaN scale scales";
+        EXPECT_EQ(object.get_transform().m[0], 1.0f);
+        group->release();
     }
 }
 
