@@ -120,5 +120,14 @@ TEST_F(LitScene, ShowsTheTextureWhereTheLightFallsAndNothingBehindIt) {
     EXPECT_EQ(draw_lit_from(vec4(0, 0, 50, 1)).center(), black) << "moved out of sight";
 }
 
+TEST_F(LitScene, WithoutAProgramTheFixedPipelineTexturesOnlyWhileItDraws) {
+    ONLY_ON(fixed_pipeline);
+    material->set_gpu_program(nullptr);
+    clear();
+    EXPECT_TRUE(view.render());
+    EXPECT_THAT(read().center(), IsAbout({0, 200, 160}, 6));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "2D texturing is switched off again";
+}
+
 } // namespace
 } // namespace omrin::test

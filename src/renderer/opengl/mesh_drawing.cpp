@@ -308,13 +308,16 @@ OMRIN_HOT bool RendererOpenGL::mesh_data_render_prepare(MeshData* data) {
     if (!data->has_separate_vertex_arrays() && !data->get_vertex_ptr()) return false;
     MeshGpuState& gpu = data->gpu;
     if (vertex_arrays && is_steady(*data)) {
-        // The same bindings as the full path below makes when it finds nothing to do.
-        if (data->get_num_faces() > 0) gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.indices.id);
-        gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id);
-        gl_.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        // The same bindings as the full path below makes when it finds nothing to do. A steady store has
+        // an element buffer when it has faces, and shows no quad edges.
+        const u32 elements = data->get_num_faces() > 0 ? gpu.indices.id : 0;
+        // Taken once: for all the compiler knows, each call into the driver could change the table.
+        const auto bind_buffer = gl_.glBindBuffer;
+        if (elements != 0) bind_buffer(GL_ARRAY_BUFFER, elements);
+        bind_buffer(GL_ARRAY_BUFFER, gpu.vertices.id);
+        bind_buffer(GL_ARRAY_BUFFER, 0);
         gl_.glBindVertexArray(gpu.vertex_array);
-        // A steady store shows no quad edges.
-        finish_vertex_array_prepare(gl_, gpu, data->get_num_faces() > 0 ? gpu.indices.id : 0);
+        finish_vertex_array_prepare(gl_, gpu, elements);
         return true;
     }
     return prepare_changed_store(data, vertex_arrays);

@@ -9,22 +9,34 @@
 
 namespace omrin {
 
+namespace {
+
+/// The rest of the sequence without a program. The fixed-function pipeline textures only while 2D texturing
+/// is on.
+[[gnu::noinline]] void render_without_program(Object& object, Renderer* renderer, Material* material) {
+    const bool texturing = material && material->get_num_textures() > 0;
+    if (texturing) renderer->set_texture_2d_state(true);
+    object.bind_gpu_program_uniforms(renderer, nullptr, true);
+    object.render_geometry(renderer);
+    if (material) material->unbind(renderer);
+    if (texturing) renderer->set_texture_2d_state(false);
+}
+
+} // namespace
+
 OMRIN_HOT void Object::render_with_material(Renderer* renderer, Material* material) {
     if (!renderer) return;
     if (material) material->bind(renderer);
     GpuProgramData* program = renderer->gpu_program_get_current();
-    // Without a program, the fixed-function pipeline textures only while 2D texturing is on.
-    const bool fixed_texturing = !program && material && material->get_num_textures() > 0;
-    if (fixed_texturing) renderer->set_texture_2d_state(true);
-    bool gl2 = true;
-    if (program) {
-        gl2 = !program->get_use_generic_vertex_attribs_state();
-        set_opengl_2_3_rendering_states(gl2, nullptr);
+    if (!program) {
+        render_without_program(*this, renderer, material);
+        return;
     }
+    const bool gl2 = !program->get_use_generic_vertex_attribs_state();
+    set_opengl_2_3_rendering_states(gl2, nullptr);
     bind_gpu_program_uniforms(renderer, program, gl2);
     render_geometry(renderer);
     if (material) material->unbind(renderer);
-    if (fixed_texturing) renderer->set_texture_2d_state(false);
 }
 
 // Here rather than beside the empty steps of Object, which the compiler would otherwise guess each call to
