@@ -92,10 +92,20 @@ bool Node::build(Node* node) {
     return true;
 }
 
+namespace {
+
+// Out of line, so that a node without children, as most drawn nodes are, saves no registers for the walk.
+[[gnu::noinline]] OMRIN_HOT void render_children(const NodeData& below, Renderer* renderer) {
+    below.for_each_child([=](Node& child) { child.render(renderer, nullptr); });
+}
+
+} // namespace
+
 OMRIN_HOT void Node::render(Renderer* renderer, Node* node) {
     if (!data_->render_state) return;
     _render(renderer);
-    (node ? node : this)->data_->for_each_child([=](Node& child) { child.render(renderer, nullptr); });
+    const NodeData& below = *(node ? node : this)->data_;
+    if (!below.children.empty()) render_children(below, renderer);
 }
 
 bool Node::_init(Renderer* /*renderer*/) {

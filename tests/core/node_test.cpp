@@ -82,7 +82,9 @@ TEST_F(Trees, TraversalsVisitTheNodeThenItsChildrenAndCleanupTheOtherWayRound) {
 
 TEST_F(Trees, ANodeArgumentWalksThatNodesChildrenAfterThisNodesHook) {
     parent->update(0, child);
-    EXPECT_THAT(journal, ElementsAre("parent update", "grandchild update"));
+    parent->render(nullptr, child);
+    EXPECT_THAT(journal,
+                ElementsAre("parent update", "grandchild update", "parent render", "grandchild render"));
 }
 
 TEST_F(Trees, AHiddenNodeRendersNothingBelowIt) {
