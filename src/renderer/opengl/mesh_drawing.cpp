@@ -407,9 +407,10 @@ bool draws_whole_triangles(const MeshData& data) {
            !data.has_raw_indices() && data.get_num_vertices() > 0;
 }
 
-/// Every other draw of a prepared store. Kept out of line, so that the plain draw pays nothing for it.
-[[gnu::noinline]] void draw_with_options(const GLFunctionTable& gl, const RendererOpenGL& renderer,
-                                         MeshData& data) {
+/// Every other draw of a prepared store. Kept out of line, so that the plain draw pays nothing for it, and in
+/// the hot section, since a mesh of several materials draws its subsets through it at every frame.
+[[gnu::noinline]] OMRIN_HOT void draw_with_options(const GLFunctionTable& gl, const RendererOpenGL& renderer,
+                                                   MeshData& data) {
     const size_t count = data.get_num_vertices();
     if (count == 0) return;
     if (wants_quad_edges(data) && data.gpu.quad_edges.id != 0) {
