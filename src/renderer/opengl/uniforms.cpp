@@ -83,6 +83,27 @@ void upload(const GLFunctionTable& gl, const GpuProgramUniform& uniform) {
     }
 }
 
+/// Sends a record that waits for it, and leaves it as uploaded.
+[[gnu::always_inline]] inline void send_if_dirty(const GLFunctionTable& gl, GpuProgramUniform& uniform) {
+    if (!uniform.dirty || uniform.location < 0) return;
+    // The automatic matrices, which every draw sends, go without the walk through the type switch.
+    if (uniform.type == GPU_UNIFORM_4X4F) {
+        gl.glUniformMatrix4fv(uniform.location, 1, GL_FALSE, uniform.matrix_4x4f);
+    } else {
+        upload(gl, uniform);
+    }
+    if (uniform.upload_count < std::numeric_limits<i32>::max()) ++uniform.upload_count;
+    uniform.dirty = false;
+}
+
+/// The walk of a program whose uniforms have no location pass behind them: every slot, up to the first
+/// empty one.
+[[gnu::cold]] void send_every_dirty_slot(const GLFunctionTable& gl, GpuProgramData& program) {
+    GpuProgramUniform* const* slots = program.get_uniforms_list();
+    for (size_t slot = 0; slot < program.get_num_uniforms() && slots[slot]; ++slot)
+        send_if_dirty(gl, *slots[slot]);
+}
+
 } // namespace
 
 // ---- Uploading the deferred records
@@ -160,16 +181,12 @@ OMRIN_HOT bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program
     if (!program->has_dirty_uniforms) return true;
 
     // Once optimized, only the records with a location are walked: the others are never sent.
-    const bool located = program->_are_uniforms_optimized();
-    GpuProgramUniform* const* slots =
-        located ? program->_get_located_uniforms() : program->get_uniforms_list();
-    const size_t count = located ? program->_get_num_located_uniforms() : program->get_num_uniforms();
-    for (size_t slot = 0; slot < count && slots[slot]; ++slot) {
-        GpuProgramUniform& uniform = *slots[slot];
-        if (!uniform.dirty || uniform.location < 0) continue;
-        upload(gl_, uniform);
-        if (uniform.upload_count < std::numeric_limits<i32>::max()) ++uniform.upload_count;
-        uniform.dirty = false;
+    if (program->_are_uniforms_optimized()) {
+        GpuProgramUniform* const* located = program->_get_located_uniforms();
+        GpuProgramUniform* const* end = located + program->_get_num_located_uniforms();
+        for (; located != end; ++located) send_if_dirty(gl_, **located);
+    } else {
+        send_every_dirty_slot(gl_, *program);
     }
     program->has_dirty_uniforms = false;
     return true;
