@@ -38,8 +38,9 @@ void send_by_name(RendererOpenGL& renderer, const GLFunctionTable& gl, GpuProgra
 }
 
 /// Sends one deferred record. Types without a call here (the double matrices, the arrays of more than one
-/// handle, subroutines) count as uploaded all the same.
-void upload(const GLFunctionTable& gl, const GpuProgramUniform& uniform) {
+/// handle, subroutines) count as uploaded all the same. Beside the walk in the hot section, since a host's
+/// own uniforms may change at every draw.
+OMRIN_HOT void upload(const GLFunctionTable& gl, const GpuProgramUniform& uniform) {
     const int at = uniform.location;
     const int count = uniform.array_count;
     const i32* i = uniform.ints;
