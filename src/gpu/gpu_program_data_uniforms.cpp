@@ -47,13 +47,7 @@ Uniform* find_or_add_uniform(GpuProgramData& program, const char* name, GPU_SHAD
 
 template <size_t Count, typename Value>
 [[gnu::always_inline]] inline bool same_values(const Value* a, const Value* b) {
-    if constexpr (std::is_same_v<Value, float> && Count == 16) {
-        // In halves, which the compiler writes out in full, where it keeps the loop over four groups rolled.
-        // Both are compared, so that nothing branches between them.
-        const bool low = same_floats<8>(a, b);
-        const bool high = same_floats<8>(a + 8, b + 8);
-        return low & high;
-    } else if constexpr (std::is_same_v<Value, float> && Count % 4 == 0) {
+    if constexpr (std::is_same_v<Value, float> && Count % 4 == 0) {
         return same_floats<Count>(a, b);
     } else {
         return std::equal(a, a + Count, b);
