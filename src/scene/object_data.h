@@ -40,6 +40,15 @@ struct ObjectData {
 
     /// Call after every change to `materials`.
     void materials_changed() { first_material = materials.empty() ? nullptr : materials.front(); }
+
+    /// Asks for the lines of the fields that a draw reads, all at once: the records of a large scene are
+    /// seldom in the cache, and the steps of a draw would otherwise wait on them one after the other.
+    void prefetch_drawn_fields() const {
+        const auto* first = reinterpret_cast<const char*>(this);
+        const auto* last = reinterpret_cast<const char*>(&send_camera_matrices);
+        for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+        __builtin_prefetch(last);
+    }
 };
 
 } // namespace omrin

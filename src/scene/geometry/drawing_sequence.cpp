@@ -26,6 +26,7 @@ namespace {
 
 OMRIN_HOT void Object::render_with_material(Renderer* renderer, Material* material) {
     if (!renderer) return;
+    data_->prefetch_drawn_fields();
     if (material) material->bind(renderer);
     GpuProgramData* program = renderer->gpu_program_get_current();
     if (!program) {
