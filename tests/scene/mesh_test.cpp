@@ -7,6 +7,7 @@
 #include <omrin/gpu/material.h>
 #include <omrin/scene/geometry/mesh.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -212,17 +213,19 @@ std::vector<vec4> averaged_pairwise(Mesh& mesh, float epsilon) {
 }
 
 // Clusters whose members lie just inside or just outside epsilon of each other, chains longer than epsilon,
-// both zeros, a huge and an endless coordinate: what a faster search could get wrong near the origin.
-std::vector<vec4> clustered_places() {
+// both zeros, a huge coordinate and, if asked, an endless one: what a faster search could get wrong near the
+// origin.
+std::vector<vec4> clustered_places(bool endless) {
     std::vector<vec4> places;
     for (int k = 0; k < 300; ++k) {
         const float base = float(k % 17) * 0.013f;
         places.push_back(vec4(base, float(k % 5) * 0.004f, float(k % 3) * 0.0099f, 1));
     }
-    for (const vec4& odd :
-         {vec4(0.0f, -0.0f, 0, 1), vec4(-0.0f, 0.0f, 0, 1), vec4(3e30f, 0, 0, 1), vec4(3e30f, 0, 0, 1),
-          vec4(INFINITY, 0, 0, 1), vec4(INFINITY, 0, 0, 1), vec4(NAN, 0, 0, 1), vec4(NAN, 0, 0, 1)})
+    for (const vec4& odd : {vec4(0.0f, -0.0f, 0, 1), vec4(-0.0f, 0.0f, 0, 1), vec4(3e30f, 0, 0, 1),
+                            vec4(3e30f, 0, 0, 1), vec4(NAN, 0, 0, 1), vec4(NAN, 0, 0, 1)})
         places.push_back(odd);
+    if (endless)
+        for (int k = 0; k < 2; ++k) places.push_back(vec4(INFINITY, 0, 0, 1));
     return places;
 }
 
@@ -243,14 +246,25 @@ std::vector<vec4> far_places() {
     return places;
 }
 
+std::vector<vec4> backwards(std::vector<vec4> places) {
+    std::reverse(places.begin(), places.end());
+    return places;
+}
+
 TEST_F(MeshTest, AveragedNormalsAreExactlyThoseOfComparingEveryPair) {
     const struct {
         const char* name;
         std::vector<vec4> places;
         std::vector<float> epsilons;
     } cases[] = {
-        {"clusters", clustered_places(), {0.01f, 0.0f, -1.0f, INFINITY, NAN}},
+        {"clusters", clustered_places(true), {0.01f, 0.0f, -1.0f, INFINITY, NAN}},
+        // Without the endless coordinate, the search goes by cells alone, with the chains of 0.004 on the
+        // edge of epsilon and just inside it; at 0.03 each vertex has dozens of neighbours, more than the
+        // search holds at once.
+        {"finite clusters", clustered_places(false), {0.004f, 0.0041f, 0.03f, 0.0f}},
         {"far from the origin", far_places(), {1e-4f, 0.6f, 1.0f, 3.0f, 0.0f, 1e-30f}},
+        // The same places last to first, so that the earlier of two neighbours lies in the higher cell.
+        {"far from the origin, backwards", backwards(far_places()), {1e-4f, 0.6f, 3.0f}},
     };
     for (const auto& c : cases) {
         for (const float tried : c.epsilons) {

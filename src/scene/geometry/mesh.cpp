@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,8 +38,21 @@ vec3 normalized(vec3 v) {
 /// coordinate as that last place does further out. Each vertex then looks in the one or two cells per axis
 /// that its reach overlaps, whatever the size of its coordinates. Coordinates that are not a number are near
 /// nothing; a vertex with an infinite one is compared with every later vertex.
+///
+/// The vertices are kept sorted by cell. `pairs` walks them in that order, with a finger into the cells for
+/// each of the nine columns of cells around the current one, so that the whole search reads its memory
+/// front to back, whatever order the vertices come in. `after` looks one vertex up by binary search, for the
+/// cases that `pairs` declines.
 class NearbyVertices {
 public:
+    /// An earlier vertex and a later one within epsilon of it.
+    struct Pair {
+        size_t earlier, later;
+        bool operator<(const Pair& other) const {
+            return earlier < other.earlier || (earlier == other.earlier && later < other.later);
+        }
+    };
+
     NearbyVertices(const MeshData& data, float epsilon) : epsilon_(epsilon) {
         const size_t count = data.get_num_vertices();
         positions_.reserve(count);
@@ -68,12 +80,62 @@ public:
                 cells_.push_back({cell_of(p), i});
         }
         std::sort(cells_.begin(), cells_.end());
+        placed_positions_.reserve(cells_.size());
+        for (const Placed& placed : cells_) placed_positions_.push_back(positions_[placed.vertex]);
         for (size_t k = 0; k < cells_.size();) {
             size_t end = k + 1;
             while (end < cells_.size() && cells_[end].cell == cells_[k].cell) ++end;
-            runs_.emplace(cells_[k].cell, std::pair<size_t, size_t>(k, end));
+            runs_.push_back({cells_[k].cell, k, end});
             k = end;
         }
+    }
+
+    /// Replaces `found` by every pair of a vertex and a later one within epsilon of it, in ascending order.
+    /// Declines, with false, when some vertex has to be compared with all the others, or when there are
+    /// more than `limit` pairs: a crowd of vertices in one place, whose pairs the caller had better take a
+    /// vertex at a time than hold all at once.
+    bool pairs(std::vector<Pair>& found, size_t limit) const {
+        found.clear();
+        if (everything_ || unbounded_) return false;
+        // The first run of each column dx, dy around the current cell that may lie in reach of it.
+        size_t fingers[3][3] = {};
+        for (size_t k = 0; k < cells_.size(); ++k) {
+            const size_t i = cells_[k].vertex;
+            const Cell& cell = cells_[k].cell;
+            const vec3& p = placed_positions_[k];
+            Cell low, high;
+            reach_of(p.x, low.x, high.x);
+            reach_of(p.y, low.y, high.y);
+            reach_of(p.z, low.z, high.z);
+            for (i64 x = low.x; x <= high.x; ++x)
+                for (i64 y = low.y; y <= high.y; ++y) {
+                    const i64 dx = x - cell.x, dy = y - cell.y;
+                    size_t r;
+                    if (dx < -1 || dx > 1 || dy < -1 || dy > 1 || low.z < cell.z - 1 || low.z > cell.z + 1) {
+                        r = first_run({x, y, low.z});
+                    } else {
+                        // Every later cell asks this finger for a later column start, so it only moves on.
+                        size_t& finger = fingers[dx + 1][dy + 1];
+                        const Cell column{x, y, cell.z - 1};
+                        while (finger < runs_.size() && runs_[finger].cell < column) ++finger;
+                        r = finger;
+                        while (r < runs_.size() && runs_[r].cell.x == x && runs_[r].cell.y == y &&
+                               runs_[r].cell.z < low.z)
+                            ++r;
+                    }
+                    const bool held = each_later_near(i, p, r, {x, y, high.z}, [&found, limit, i](size_t j) {
+                        if (found.size() == limit) return false;
+                        found.push_back({i, j});
+                        return true;
+                    });
+                    if (!held) {
+                        found.clear();
+                        return false;
+                    }
+                }
+        }
+        std::sort(found.begin(), found.end());
+        return true;
     }
 
     /// Replaces `joined` by the vertices after `i` within epsilon of it, in ascending order.
@@ -92,14 +154,10 @@ public:
         reach_of(p.z, low.z, high.z);
         for (i64 x = low.x; x <= high.x; ++x)
             for (i64 y = low.y; y <= high.y; ++y)
-                for (i64 z = low.z; z <= high.z; ++z) {
-                    const auto run = runs_.find({x, y, z});
-                    if (run == runs_.end()) continue;
-                    for (size_t k = run->second.first; k < run->second.second; ++k) {
-                        const size_t j = cells_[k].vertex;
-                        if (j > i && is_near(p, positions_[j])) joined.push_back(j);
-                    }
-                }
+                each_later_near(i, p, first_run({x, y, low.z}), {x, y, high.z}, [&joined](size_t j) {
+                    joined.push_back(j);
+                    return true;
+                });
         std::sort(joined.begin(), joined.end());
     }
 
@@ -111,11 +169,6 @@ private:
             return std::tie(x, y, z) < std::tie(other.x, other.y, other.z);
         }
     };
-    struct CellHash {
-        size_t operator()(const Cell& c) const {
-            return size_t(u64(c.x) * 73856093u ^ u64(c.y) * 19349663u ^ u64(c.z) * 83492791u);
-        }
-    };
     struct Placed {
         Cell cell;
         size_t vertex;
@@ -123,6 +176,32 @@ private:
             return cell < other.cell || (cell == other.cell && vertex < other.vertex);
         }
     };
+    /// The vertices of one cell: cells_[begin, end).
+    struct Run {
+        Cell cell;
+        size_t begin, end;
+    };
+
+    // The first run at or after a cell.
+    size_t first_run(const Cell& cell) const {
+        return size_t(std::lower_bound(runs_.begin(), runs_.end(), cell,
+                                       [](const Run& run, const Cell& c) { return run.cell < c; }) -
+                      runs_.begin());
+    }
+
+    /// Calls `take` with each vertex after `i` and within epsilon of `p` in the runs from `r` on, as long as
+    /// they lie in the column of `last` and not above it; stops, with false, when `take` refuses one.
+    template <class Take>
+    bool each_later_near(size_t i, const vec3& p, size_t r, const Cell& last, Take&& take) const {
+        for (; r < runs_.size() && runs_[r].cell.x == last.x && runs_[r].cell.y == last.y &&
+               runs_[r].cell.z <= last.z;
+             ++r)
+            for (size_t m = runs_[r].begin; m < runs_[r].end; ++m) {
+                const size_t j = cells_[m].vertex;
+                if (j > i && is_near(p, placed_positions_[m]) && !take(j)) return false;
+            }
+        return true;
+    }
 
     // 2^-23: the unit in the last place of a float, relative to its size, at most.
     static constexpr double growth = 0x1p-23;
@@ -194,8 +273,9 @@ private:
     double per_even_cell_ = 0;
     double even_limit_ = 0;
     std::vector<vec3> positions_;
-    std::vector<Placed> cells_;                                          ///< By cell, then by vertex.
-    std::unordered_map<Cell, std::pair<size_t, size_t>, CellHash> runs_; ///< Each cell's stretch of cells_.
+    std::vector<Placed> cells_;          ///< By cell, then by vertex.
+    std::vector<vec3> placed_positions_; ///< The position of each of cells_.
+    std::vector<Run> runs_;              ///< Each cell's stretch of cells_, by cell.
 };
 
 } // namespace
@@ -592,21 +672,35 @@ bool Mesh::average_vertices_normal(float epsilon, Node* /*node*/) {
     MeshData& data = writable_store();
     const size_t count = data.get_num_vertices();
     if (count == 0 || data.get_num_faces() == 0) return false;
-    const NearbyVertices nearby(data, epsilon);
-    std::vector<size_t> joined;
-    for (size_t i = 0; i < count; ++i) {
-        nearby.after(i, joined);
-        if (joined.empty()) continue;
+    // Vertex i takes, with the later ones joined to it, the mean of their normals as they stand by then.
+    const auto average = [&data](size_t i, size_t joined, auto&& later) {
         // In the order of the vertices, so that the sum is the same whichever way they were found.
         vec3 sum = data.get_normal(i);
-        for (size_t j : joined) {
-            const vec3 n = data.get_normal(j);
+        for (size_t k = 0; k < joined; ++k) {
+            const vec3 n = data.get_normal(later(k));
             sum = vec3(sum.x + n.x, sum.y + n.y, sum.z + n.z);
         }
-        const float scale = 1.0f / float(joined.size() + 1);
-        const vec3 average = normalized(vec3(sum.x * scale, sum.y * scale, sum.z * scale));
-        data.set_normal(i, average);
-        for (size_t j : joined) data.set_normal(j, average);
+        const float scale = 1.0f / float(joined + 1);
+        const vec3 mean = normalized(vec3(sum.x * scale, sum.y * scale, sum.z * scale));
+        data.set_normal(i, mean);
+        for (size_t k = 0; k < joined; ++k) data.set_normal(later(k), mean);
+    };
+    const NearbyVertices nearby(data, epsilon);
+    std::vector<NearbyVertices::Pair> pairs;
+    // A few times as many pairs as vertices covers any mesh whose seams split each place into a handful.
+    if (nearby.pairs(pairs, 4 * count + 64)) {
+        for (size_t k = 0; k < pairs.size();) {
+            size_t end = k + 1;
+            while (end < pairs.size() && pairs[end].earlier == pairs[k].earlier) ++end;
+            average(pairs[k].earlier, end - k, [&pairs, k](size_t n) { return pairs[k + n].later; });
+            k = end;
+        }
+    } else {
+        std::vector<size_t> joined;
+        for (size_t i = 0; i < count; ++i) {
+            nearby.after(i, joined);
+            if (!joined.empty()) average(i, joined.size(), [&joined](size_t n) { return joined[n]; });
+        }
     }
     data.mark_dirty(VERTEX_ATTRIB_TYPE_NORMAL);
     Object::average_vertices_normal(epsilon, this);
