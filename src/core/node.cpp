@@ -95,8 +95,21 @@ bool Node::build(Node* node) {
 namespace {
 
 // Out of line, so that a node without children, as most drawn nodes are, saves no registers for the walk.
-[[gnu::noinline]] OMRIN_HOT void render_children(const NodeData& below, Renderer* renderer) {
-    below.for_each_child([=](Node& child) { child.render(renderer, nullptr); });
+// The children of a large scene are seldom in the cache: while one draws, the walk asks for the first lines
+// of the child after next, and for the record of the next child, whose pointer those lines brought in.
+template <typename RecordOf>
+[[gnu::noinline]] OMRIN_HOT void render_children(const NodeData& below, Renderer* renderer,
+                                                 RecordOf record_of) {
+    const size_t count = below.children.size();
+    for (size_t i = 0; i < count && i < below.children.size(); ++i) {
+        if (i + 2 < below.children.size()) {
+            const auto* ahead = reinterpret_cast<const char*>(below.children[i + 2]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        if (i + 1 < below.children.size()) __builtin_prefetch(record_of(*below.children[i + 1]));
+        below.children[i]->render(renderer, nullptr);
+    }
 }
 
 } // namespace
@@ -105,7 +118,8 @@ OMRIN_HOT void Node::render(Renderer* renderer, Node* node) {
     if (!data_->render_state) return;
     _render(renderer);
     const NodeData& below = *(node ? node : this)->data_;
-    if (!below.children.empty()) render_children(below, renderer);
+    if (!below.children.empty())
+        render_children(below, renderer, [](const Node& child) -> const void* { return child.data_.get(); });
 }
 
 bool Node::_init(Renderer* /*renderer*/) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,53 @@ TEST_F(Trees, ANodeArgumentWalksThatNodesChildrenAfterThisNodesHook) {
     parent->render(nullptr, child);
     EXPECT_THAT(journal,
                 ElementsAre("parent update", "grandchild update", "parent render", "grandchild render"));
+}
+
+/// A node whose draw hook runs a change of the test's.
+class Changer : public Probe {
+public:
+    Changer(std::vector<std::string>& journal, std::function<void()> change)
+        : Probe(journal, "first"), change_(std::move(change)) {}
+
+protected:
+    void _render(Renderer* renderer) override {
+        Probe::_render(renderer);
+        change_();
+    }
+
+private:
+    std::function<void()> change_;
+};
+
+// A draw hook may change the list that its parent's walk is going through: the walk goes on by index, as far
+// as the children that were there when it began, and never reaches a child that the hook destroyed.
+TEST(Nodes, ADrawHookMayDestroyOrAddItsParentsChildren) {
+    for (const bool adds : {false, true}) {
+        SCOPED_TRACE(adds ? "adds one" : "destroys the next one");
+        std::vector<std::string> journal;
+        auto* parent = new Probe(journal, "parent");
+        auto* next = new Probe(journal, "next");
+        auto* added = new Probe(journal, "added");
+        parent->add_ref();
+        parent->add_child(new Changer(journal, [&] {
+            if (adds) {
+                parent->add_child(added);
+            } else {
+                parent->remove_child(next);
+                next->release();
+            }
+        }));
+        parent->add_child(next);
+        parent->add_child(new Probe(journal, "last"));
+        parent->render(nullptr);
+        if (adds)
+            EXPECT_THAT(journal, ElementsAre("parent render", "first render", "next render", "last render"));
+        else
+            EXPECT_THAT(journal, ElementsAre("parent render", "first render", "next cleanup",
+                                             "next destroyed", "last render"));
+        if (!adds) delete added;
+        parent->release();
+    }
 }
 
 TEST_F(Trees, AHiddenNodeRendersNothingBelowIt) {
