@@ -96,7 +96,9 @@ namespace {
 
 // Out of line, so that a node without children, as most drawn nodes are, saves no registers for the walk.
 // The children of a large scene are seldom in the cache: while one draws, the walk asks for the first lines
-// of the child after next, and for the record of the next child, whose pointer those lines brought in.
+// of the child after next, and for the record of the next child, whose pointer those lines brought in. It
+// goes by index as far as the children there were, as for_each_child does, since a hook may change the list;
+// `record_of` reads a child's record, which only Node may reach.
 template <typename RecordOf>
 [[gnu::noinline]] OMRIN_HOT void render_children(const NodeData& below, Renderer* renderer,
                                                  RecordOf record_of) {
