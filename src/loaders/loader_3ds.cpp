@@ -302,10 +302,14 @@ std::vector<CameraRecord> read_cameras(const Lib3dsFile& file) {
         record.position = vec4(position.x, position.y, position.z, 1);
         record.target = vec4(target.x, target.y, target.z, 1);
         record.fov = camera->fov;
-        // A camera without its ranges keeps a usable depth range.
-        if (camera->far_range > camera->near_range && camera->near_range > 0) {
-            record.znear = camera->near_range;
-            record.zfar = camera->far_range;
+        // Modelling programs commonly write a near range of 0, which no perspective depth range can have:
+        // such a near becomes a thousandth of the far, at most 1, and the file's far stands.
+        const float znear = camera->near_range;
+        const float zfar = camera->far_range;
+        const float usable_near = std::isfinite(znear) && znear > 0 ? znear : std::min(1.0F, zfar / 1000);
+        if (std::isfinite(zfar) && usable_near > 0 && zfar > usable_near) {
+            record.znear = usable_near;
+            record.zfar = zfar;
         }
     }
     return records;

@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <utility>
 
 namespace omrin::test {
 namespace {
@@ -307,6 +310,43 @@ TEST_F(Loader3ds, ScenesTakeWhatTheOptionsName) {
     EXPECT_EQ(materials_only->camera_get_num(), 0U);
     EXPECT_TRUE(material_named("wood")) << "created in the manager alone";
     EXPECT_FALSE(loader->load_scene(nullptr, "scene.3ds", "material"));
+}
+
+TEST_F(Loader3ds, CamerasKeepTheFilesFarRangeWhenTheirNearIsUnusable) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float not_a_number = std::numeric_limits<float>::quiet_NaN();
+    struct Ranges {
+        float znear, zfar;
+    };
+    const Ranges cases[] = {{0, 5000},     {2, 5000},     {0, 0.5F},           {5, 2},     {0, 0},
+                            {0, infinity}, {3, infinity}, {not_a_number, 800}, {-1, 2000}, {0, not_a_number}};
+    // The expected ranges, worked out here in double precision: a near that is not both finite and above 0 is
+    // a thousandth of the far, at most 1; a far that is not finite, or not above that near, keeps (1, 1000).
+    const auto expected = [](Ranges file) {
+        const double znear =
+            std::isfinite(file.znear) && file.znear > 0 ? file.znear : std::min(1.0, file.zfar / 1000.0);
+        if (!std::isfinite(file.zfar) || !(znear > 0) || !(file.zfar > znear)) return std::pair(1.0, 1000.0);
+        return std::pair(znear, double(file.zfar));
+    };
+    std::vector<Chunk> chunks;
+    for (const Ranges& ranges : cases)
+        chunks.push_back(camera_chunk("eye", {0, -10, 0}, {0, 0, 0}, 40, ranges.znear, ranges.zfar));
+    files.write("ranges.3ds", file_3ds(chunks));
+    HeldScene scene = new_scene();
+    ASSERT_TRUE(
+        kernel.load_scene_from_file_lib3ds_v1(scene.get(), "ranges.3ds", model_dir().c_str(), "camera"));
+    ASSERT_EQ(scene->camera_get_num(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "file's ranges " << cases[i].znear << ", " << cases[i].zfar);
+        const Camera& camera = *scene->camera_get_by_index(i);
+        const auto [znear, zfar] = expected(cases[i]);
+        EXPECT_FLOAT_EQ(camera.get_znear(), float(znear));
+        EXPECT_FLOAT_EQ(camera.get_zfar(), float(zfar));
+        // The projection is built from them: its depth terms are those of the range read back.
+        const mat4& projection = camera.get_projection_matrix();
+        EXPECT_NEAR(projection.m[10] / ((zfar + znear) / (znear - zfar)), 1, 1e-5);
+        EXPECT_NEAR(projection.m[14] / (2 * zfar * znear / (znear - zfar)), 1, 1e-5);
+    }
 }
 
 TEST_F(Loader3ds, MeshesWithoutTrianglesAreLeftOut) {

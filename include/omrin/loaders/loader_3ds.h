@@ -20,6 +20,12 @@ namespace omrin {
 /// that this needs, and a file with a key frame numbered beyond 2^23 either side of 0 is refused. A file that
 /// is damaged anywhere the loader reads gives false and leaves nothing behind, neither in the model nor in
 /// the material manager. Nothing is logged and nothing is kept between loads.
+///
+/// Each camera of the file becomes a perspective camera with aspect 1.333 and the file's field of view and
+/// depth range. A near range that is 0, negative or not finite, as modelling programs often write, becomes a
+/// thousandth of the far range, at most 1, so that (0, 5000) gives (1, 5000) and (0, 0.5) gives
+/// (0.0005, 0.5). A far range that is not finite, or not above the near range then used, keeps the whole
+/// default range, near 1 and far 1000, as does a camera without ranges.
 class OMRIN_API Loader3D_Lib3ds : public Loader3D {
 public:
     /// \name What one load reads from the file
