@@ -356,6 +356,10 @@ TEST_F(Loader3ds, MeshesWithoutTrianglesAreLeftOut) {
     ASSERT_TRUE(model);
     ASSERT_EQ(model->get_num_children(), 1U);
     EXPECT_STREQ(mesh(*model, 0)->get_name(), "square");
+
+    HeldModel faceless = load_3ds(file_3ds({mesh_chunk("line", {{0, 0, 0}, {1, 0, 0}}, {})}), "faceless.3ds");
+    ASSERT_TRUE(faceless) << "read, though it has nothing to show";
+    EXPECT_EQ(faceless->get_num_children(), 0U);
 }
 
 TEST_F(Loader3ds, TakesNamesEndingIn3dsOfAnyCase) {

@@ -9,6 +9,8 @@
 #include <charconv>
 #include <clocale>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace omrin::test {
 namespace {
@@ -326,13 +328,31 @@ TEST_F(ObjLoading, SecondReaderPassesOverSkinWeightsOfAnyJointNumber) {
 TEST_F(ObjLoading, IndicesOutOfRangeAndEmptyFilesAreRefusedWithNothingMade) {
     const size_t materials = MaterialMgr::get().get_num_resources();
     files.write("beyond.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 4\n");
-    files.write("points.obj",
-                "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\nv 2 2 2\nv 3 3 3\n");
     files.write("short.ob", "v 0 0 0\n");
     EXPECT_FALSE(load_obj("ObjLoaderV2", "beyond.obj"));
-    EXPECT_FALSE(load_obj("ObjLoaderV1", "points.obj")) << "the own reader wants a face";
-    EXPECT_EQ(load_obj("ObjLoaderV2", "points.obj")->get_num_children(), 0U)
-        << "the second takes points alone";
+
+    // Files without a face: the own reader refuses them, the second reads them into a model with no mesh,
+    // and so does the kernel's search through every loader, which ends at the second.
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : triangle) utf16 += {c, '\0'};
+    const std::pair<const char*, std::string> faceless[] = {
+        {"points.obj",
+         "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\nv 2 2 2\np 1 2 3\n"},
+        {"lines.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\nl 3 1\n"},
+        {"utf16.obj", utf16},
+    };
+    for (const auto& [name, text] : faceless) {
+        SCOPED_TRACE(name);
+        files.write(name, text);
+        EXPECT_FALSE(load_obj("ObjLoaderV1", name));
+        HeldModel model = load_obj("ObjLoaderV2", name);
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->get_num_children(), 0U);
+        HeldModel searched = load(aux::load_model_from_file, name);
+        ASSERT_TRUE(searched);
+        EXPECT_EQ(searched->get_num_children(), 0U);
+    }
     for (const char* loader : {"ObjLoaderV1", "ObjLoaderV2"}) {
         for (const char* name : {"missing.obj", "short.ob"})
             EXPECT_FALSE(load_obj(loader, name)) << loader << " " << name;

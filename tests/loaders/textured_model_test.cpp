@@ -2,61 +2,77 @@
 #include "support/gl_test.h"
 #include "support/image_files.h"
 #include "support/temp_dir.h"
+#include "support/writer_3ds.h"
 
 #include <omrin/gpu/gpu_program.h>
 #include <omrin/gpu/gpu_program_mgr.h>
 #include <omrin/gpu/texture_mgr.h>
 
-#include <cstring>
+#include <string>
 
 namespace omrin::test {
 namespace {
 
 // Through the automatic attributes from OpenGL 3 on; through the fixed-function arrays on 2.1.
-constexpr const char* modern_program = R"(
-[Vertex_Shader]
-#version 150
-in vec4 omrin_Position; in vec4 omrin_TexCoord0;
-uniform mat4 omrin_ModelViewProjectionMatrix;
-out vec2 uv;
-void main() { uv = omrin_TexCoord0.xy; gl_Position = omrin_ModelViewProjectionMatrix * omrin_Position; }
-[Pixel_Shader]
-#version 150
-uniform sampler2D tex0;
-in vec2 uv; out vec4 frag;
-void main() { frag = texture(tex0, uv); }
-)";
+// Through the automatic attributes from OpenGL 3 on; through the fixed-function arrays on 2.1. `FLIP` is
+// the one line that turns a model file's texture coordinates, v = 0 at the bottom of the image, to the image
+// as it is uploaded, top row first.
+std::string program_text(bool flip) {
+    const std::string uv = flip ? "vec2(uv.x, 1.0 - uv.y)" : "uv";
+    if (context_is(modern))
+        return "[Vertex_Shader]\n#version 150\nin vec4 omrin_Position; in vec4 omrin_TexCoord0;\n"
+               "uniform mat4 omrin_ModelViewProjectionMatrix;\nout vec2 uv;\n"
+               "void main() { uv = omrin_TexCoord0.xy; gl_Position = omrin_ModelViewProjectionMatrix * "
+               "omrin_Position; }\n"
+               "[Pixel_Shader]\n#version 150\nuniform sampler2D tex0;\nin vec2 uv; out vec4 frag;\n"
+               "void main() { frag = texture(tex0, " +
+               uv + "); }\n";
+    return "[Vertex_Shader]\n#version 120\nvarying vec2 uv;\n"
+           "void main() { uv = gl_MultiTexCoord0.xy; gl_Position = ftransform(); }\n"
+           "[Pixel_Shader]\n#version 120\nuniform sampler2D tex0;\nvarying vec2 uv;\n"
+           "void main() { gl_FragColor = texture2D(tex0, " +
+           uv + "); }\n";
+}
 
-constexpr const char* fixed_function_program = R"(
-[Vertex_Shader]
-#version 120
-void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }
-[Pixel_Shader]
-#version 120
-uniform sampler2D tex0;
-void main() { gl_FragColor = texture2D(tex0, gl_TexCoord[0].xy); }
-)";
-
-// A square over the whole view, its texture red on the left and blue on the right.
+// A square over the whole view, its texture coordinates (0, 0) at the bottom left as model files have them.
 constexpr const char* square_obj =
     "mtllib square.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
     "usemtl painted\nf 1/1 2/2 3/3 4/4\n";
+
+// The same square in a 3DS file, whose Z-up (x, y, z) the loader stands up as (x, z, -y).
+std::string square_3ds() {
+    return file_3ds(
+        {material_chunk("painted", {1, 1, 1}, 0, 0, "painted.bmp"),
+         mesh_chunk("square", {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {{0, 1, 2}, {0, 2, 3}},
+                    {{"painted", {0, 1}}}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})});
+}
 
 class TexturedModel : public GlTest {
 protected:
     TempDir files;
 };
 
-TEST_F(TexturedModel, LoadsItsQueuedTextureAndDrawsWithIt) {
-    Picture halves{2, 2, {red, blue, red, blue}, {}};
-    files.write("painted.bmp", encode_bmp(halves));
+TEST_F(TexturedModel, SamplesItsQueuedTextureTopRowAtVZeroUnlessTheShaderTurnsIt) {
+    // The image file: red and blue on its top row, green and white on its bottom row.
+    Picture quarters{2, 2, {red, blue, green, white}, {}};
+    files.write("painted.bmp", encode_bmp(quarters));
     files.write("square.mtl", "newmtl painted\nKd 1 1 1\nmap_Kd painted.bmp\n");
     files.write("square.obj", square_obj);
-    for (const char* loader : {"ObjLoaderV1", "ObjLoaderV2"}) {
-        SCOPED_TRACE(loader);
-        Kernel::get()->set_current_3d_obj_loader_name(loader);
-        HeldModel model = hold(aux::load_model_from_file_obj(MeshDataVertexAttribsAllocParams(), "square.obj",
-                                                             files.path().c_str(), nullptr));
+    files.write("square.3ds", square_3ds());
+    struct Loading {
+        const char* loader;
+        const char* file;
+        Model* (*load)(const MeshDataVertexAttribsAllocParams&, const char*, const char*, const char*);
+    };
+    const Loading loadings[] = {{"ObjLoaderV1", "square.obj", aux::load_model_from_file_obj},
+                                {"ObjLoaderV2", "square.obj", aux::load_model_from_file_obj},
+                                {"3DS", "square.3ds", aux::load_model_from_file_lib3ds}};
+    for (const Loading& loading : loadings) {
+        SCOPED_TRACE(loading.loader);
+        if (loading.load == aux::load_model_from_file_obj)
+            Kernel::get()->set_current_3d_obj_loader_name(loading.loader);
+        HeldModel model = hold(
+            loading.load(MeshDataVertexAttribsAllocParams(), loading.file, files.path().c_str(), nullptr));
         ASSERT_TRUE(model);
         Material* painted = model->get_material_by_name("painted");
         ASSERT_NE(painted, nullptr);
@@ -65,27 +81,35 @@ TEST_F(TexturedModel, LoadsItsQueuedTextureAndDrawsWithIt) {
                                                                      PF_RGB_U8, false, model.get()),
                   1U);
         ASSERT_EQ(painted->get_num_textures(), 1U);
-
-        const char* text = context_is(modern) ? modern_program : fixed_function_program;
-        GpuProgram* program = GpuProgramMgr::get().create_gpu_program_from_memory(
-            renderer, text, std::strlen(text), "textured");
-        ASSERT_NE(program, nullptr);
-        painted->set_gpu_program(program);
-        // The second loader leaves the material to the model, which the host gives its mesh.
+        // The second OBJ loader leaves the material to the model, which the host gives its mesh.
         Mesh& square = *dynamic_cast<Mesh*>(model->get_child(0));
         if (square.get_num_materials() == 0) square.add_material(painted);
 
-        clear();
-        model->render(renderer);
-        const Frame frame = read();
-        EXPECT_THAT(frame.pixel(width / 4, height / 2), IsAbout(red, 8));
-        EXPECT_THAT(frame.pixel(3 * width / 4, height / 2), IsAbout(blue, 8));
-        painted->set_gpu_program(nullptr);
+        for (const bool flip : {false, true}) {
+            SCOPED_TRACE(flip ? "sampling (u, 1 - v)" : "sampling (u, v)");
+            const std::string text = program_text(flip);
+            GpuProgram* program = GpuProgramMgr::get().create_gpu_program_from_memory(
+                renderer, text.c_str(), text.size(), "textured");
+            ASSERT_NE(program, nullptr);
+            painted->set_gpu_program(program);
+            clear();
+            model->render(renderer);
+            const Frame frame = read();
+            // The frame's (0, 0) is its bottom left, where the square's v is 0.
+            const Rgb bottom_left = frame.pixel(width / 4, height / 4);
+            const Rgb bottom_right = frame.pixel(3 * width / 4, height / 4);
+            const Rgb top_left = frame.pixel(width / 4, 3 * height / 4);
+            EXPECT_THAT(bottom_left, IsAbout(flip ? green : red, 8));
+            EXPECT_THAT(bottom_right, IsAbout(flip ? white : blue, 8));
+            EXPECT_THAT(top_left, IsAbout(flip ? red : green, 8));
+            painted->set_gpu_program(nullptr);
+            renderer->gpu_program_unbind();
+            GpuProgramMgr::get().release_resource(renderer, program);
+        }
         model->release(renderer);
         model.release();
         MaterialMgr::get().release_all_resources(renderer);
         TextureMgr::get().release_all_resources(renderer);
-        GpuProgramMgr::get().release_all_resources(renderer);
     }
 }
 
