@@ -65,6 +65,20 @@ protected:
         return bytes;
     }
 
+    /// Left red, right blue, and a green band along the top.
+    void clear_to_halves_under_a_green_band() {
+        glEnable(GL_SCISSOR_TEST);
+        const struct {
+            int x, y, w, h;
+            Rgb color;
+        } areas[] = {{0, 0, 32, 64, red}, {32, 0, 32, 64, blue}, {0, 48, 64, 16, green}};
+        for (const auto& area : areas) {
+            glScissor(area.x, area.y, area.w, area.h);
+            clear(area.color);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
     TextureMgr& manager = TextureMgr::get();
     RegisteredCodec registered;
     TempDir dir;
@@ -367,17 +381,7 @@ TEST_F(Textures, TextureOfARenderTargetLeavesItsGlTextureToTheTarget) {
 }
 
 TEST_F(Textures, ScreenshotIsUprightAndWithinJpegError) {
-    // Left red, right blue, and a green band along the top.
-    glEnable(GL_SCISSOR_TEST);
-    const struct {
-        int x, y, w, h;
-        Rgb color;
-    } areas[] = {{0, 0, 32, 64, red}, {32, 0, 32, 64, blue}, {0, 48, 64, 16, green}};
-    for (const auto& area : areas) {
-        glScissor(area.x, area.y, area.w, area.h);
-        clear(area.color);
-    }
-    glDisable(GL_SCISSOR_TEST);
+    clear_to_halves_under_a_green_band();
     ASSERT_TRUE(manager.do_screenshot(renderer, dir.path("shot.jpg").c_str()));
     ASSERT_TRUE(manager.do_screenshot(renderer, dir.path("shot.jpg").c_str())) << "into the same buffer";
 
@@ -387,6 +391,26 @@ TEST_F(Textures, ScreenshotIsUprightAndWithinJpegError) {
     EXPECT_THAT(shot.at(16, 4), IsAbout(green, 12)) << "the top row comes first";
     EXPECT_THAT(shot.at(16, 40), IsAbout(red, 12));
     EXPECT_THAT(shot.at(48, 40), IsAbout(blue, 12));
+}
+
+TEST_F(Textures, AReadBackWritesUpsideDownUntilItIsFlipped) {
+    clear_to_halves_under_a_green_band();
+    Texture* texture = manager.create_texture();
+    ASSERT_TRUE(texture->update_pixmap_rgba_u8_from_framebuffer(renderer));
+    // The read-back's row 0 is the bottom of the frame, and the file's first row is the image's row 0.
+    ASSERT_TRUE(manager.write_texture_2d_to_file(texture, dir.path("as_read.jpg").c_str()));
+    ASSERT_TRUE(texture->flip_vertical(false));
+    ASSERT_TRUE(manager.write_texture_2d_to_file(texture, dir.path("flipped.jpg").c_str()));
+    manager.release_texture(renderer, texture);
+
+    const Picture as_read = decode(dir.read("as_read.jpg"));
+    const Picture flipped = decode(dir.read("flipped.jpg"));
+    ASSERT_EQ(as_read.height, height);
+    ASSERT_EQ(flipped.height, height);
+    EXPECT_THAT(as_read.at(16, 4), IsAbout(red, 12)) << "the frame's bottom row is the file's top row";
+    EXPECT_THAT(as_read.at(16, 60), IsAbout(green, 12));
+    EXPECT_THAT(flipped.at(16, 4), IsAbout(green, 12)) << "upright once flipped";
+    EXPECT_THAT(flipped.at(48, 40), IsAbout(blue, 12));
 }
 
 // ---- Every pixel format, byte for byte

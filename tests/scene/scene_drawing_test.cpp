@@ -129,5 +129,62 @@ TEST_F(LitScene, WithoutAProgramTheFixedPipelineTexturesOnlyWhileItDraws) {
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "2D texturing is switched off again";
 }
 
+class KilledScene : public GlTest {};
+
+TEST_F(KilledScene, FreesItsTreeAndLeavesTheHostsResourcesWithTheirGlObjects) {
+    GpuProgramMgr& programs = GpuProgramMgr::get();
+    const auto lit = [this, &programs](const char* name) {
+        return programs.create_gpu_program_from_shaders(renderer, lit_vertex().c_str(), lit_pixel().c_str(),
+                                                        nullptr, nullptr, nullptr, nullptr, name);
+    };
+    GpuProgram* program = lit("used by the material");
+    GpuProgram* in_tree = lit("in the tree");
+    ASSERT_TRUE(program && in_tree);
+    Texture* texture = TextureMgr::get().create_texture_2d(2, 2, PF_RGB_U8, true);
+    ASSERT_TRUE(texture->upload(renderer));
+    Material* material = MaterialMgr::get().create_material("the host's");
+    material->set_gpu_program(program);
+    material->add_texture(texture);
+
+    Scene* scene = SceneMgr::get()->create_scene();
+    auto* group = new Object;
+    scene->add_node(group);
+    auto* quad = new MeshQuad;
+    quad->set_build_params(1, 1);
+    quad->add_material(material);
+    group->add_child(quad);
+    group->build();
+    group->render(renderer);
+    renderer->gpu_program_unbind();
+    group->add_child(in_tree);
+    const u32 vertices = quad->get_mesh_data()->gpu.vertices.id;
+    const u32 program_id = program->get_data_ptr()->program_id;
+    const u32 in_tree_id = in_tree->get_data_ptr()->program_id;
+    const u32 texture_id = texture->get_data_ptr()->gl_texture_id;
+    ASSERT_TRUE(GL_CALL(glIsBuffer)(vertices));
+
+    ASSERT_TRUE(SceneMgr::get()->kill_scene(renderer, scene));
+    EXPECT_FALSE(GL_CALL(glIsBuffer)(vertices)) << "the tree's meshes go, and their buffers with them";
+    // The mesh gave its reference on the material back; the manager still holds the material, and the
+    // material its program and texture.
+    EXPECT_TRUE(MaterialMgr::get().has_resource(material));
+    EXPECT_EQ(material->get_ref(), 1);
+    EXPECT_TRUE(GL_CALL(glIsProgram)(program_id));
+    EXPECT_TRUE(glIsTexture(texture_id));
+    // A resource that is itself in the tree gives back the tree's reference and leaves its manager's list,
+    // but keeps the reference that the manager made it with, and its GL object, until the host releases it.
+    EXPECT_FALSE(programs.has_resource(in_tree));
+    EXPECT_EQ(in_tree->get_ref(), 1);
+    EXPECT_TRUE(GL_CALL(glIsProgram)(in_tree_id));
+
+    EXPECT_EQ(in_tree->release(renderer), 0);
+    EXPECT_FALSE(GL_CALL(glIsProgram)(in_tree_id));
+    MaterialMgr::get().release_resource(renderer, material);
+    TextureMgr::get().release_texture(renderer, texture);
+    programs.release_resource(renderer, program);
+    EXPECT_FALSE(GL_CALL(glIsProgram)(program_id));
+    EXPECT_FALSE(glIsTexture(texture_id));
+}
+
 } // namespace
 } // namespace omrin::test
