@@ -159,7 +159,8 @@ bool write_sky_faces(const std::string& folder, std::string files[6]) {
 }
 
 std::string write_vase(const std::string& folder) {
-    omrin::Texture* glaze = painted_texture(256, paint_glaze);
+    // Written as model files have it: the top row of the image is where v = 1, at the lip.
+    omrin::Texture* glaze = painted_texture(256, [](float u, float v) { return paint_glaze(u, 1 - v); });
     if (!written(glaze, folder + "vase.jpg")) return {};
 
     const std::string mtl_file = folder + "vase.mtl";

@@ -49,7 +49,7 @@ bool LoadedModel::load(omrin::Renderer* renderer, const char* path, float size) 
             Material* material = mesh.get_material_by_index(m);
             if (material->get_gpu_program()) continue;
             GpuProgram* program = make_lit_program(renderer, Lighting::plain, material->get_diffuse(),
-                                                   material->get_num_textures() > 0);
+                                                   material->get_num_textures() > 0, TexCoords::model_file);
             if (!program) continue;
             material->set_gpu_program(program);
             programs_.push_back(program);

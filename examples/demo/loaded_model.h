@@ -7,7 +7,8 @@
 
 class LoadedModel {
 public:
-    /// Loads the file and its textures, gives each material a lit program, and scales and moves the model
+    /// Loads the file and its textures, gives each material a lit program that samples (u, 1 - v), the
+    /// image file upright as model files lay their texture coordinates on it, and scales and moves the model
     /// so that it fits a cube `size` on a side and stands on the origin. False, having said why on the
     /// standard error, when the file cannot be loaded or holds no triangle.
     bool load(omrin::Renderer* renderer, const char* path, float size);

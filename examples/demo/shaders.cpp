@@ -57,7 +57,12 @@ void main() {
     gl_Position = omrin_ViewProjectionMatrix * place;
     v_place = place.xyz;
     v_normal = mat3(omrin_ModelMatrix) * normal;
+#ifdef MODEL_FILE_TEXCOORDS
+    // The texture holds the image file's top row first, where the file's v = 1 is.
+    v_uv = vec2(omrin_TexCoord0.x, 1.0 - omrin_TexCoord0.y);
+#else
     v_uv = omrin_TexCoord0.xy;
+#endif
 #ifdef SHADOWED
     v_map = omrin_TextureMatrix * (omrin_ViewMatrix * place);
 #endif
@@ -169,12 +174,13 @@ omrin::vec3 sun_direction() {
 }
 
 omrin::GpuProgram* make_lit_program(omrin::Renderer* renderer, Lighting lighting, const omrin::vec4& tint,
-                                    bool textured) {
+                                    bool textured, TexCoords texcoords) {
     const bool modern = renderer->get_gl_version_major() >= 3;
     std::string defines;
     if (lighting == Lighting::instanced) defines = "#define INSTANCED\n";
     if (lighting == Lighting::shadowed)
         defines = "#define SHADOWED\n#define MAP_SIZE " + std::to_string(shadow_map_size) + ".0\n";
+    if (texcoords == TexCoords::model_file) defines += "#define MODEL_FILE_TEXCOORDS\n";
     omrin::GpuProgram* program = build(renderer, vertex_prelude(modern) + defines + lit_vertex,
                                        pixel_prelude(modern) + defines + lit_pixel, "demo_lit");
     if (!program) return nullptr;

@@ -11,12 +11,18 @@ enum class Lighting {
     shadowed,  ///< The same, darkened where the sun's depth map says that something stands in its way.
 };
 
+/// Where the texture coordinate v = 0 lies on a texture, which holds its image top row first.
+enum class TexCoords {
+    rows,       ///< On its first row, as the demo paints its own textures.
+    model_file, ///< On its last, the bottom of the image file, as 3DS and OBJ files have it.
+};
+
 /// A program that lights its vertices with the sun. Its uniforms: "sun" (the direction towards it),
 /// "eye" (the camera's place), "tint" (the base colour), "textured" (1 to multiply by "tex0"),
 /// "uv_scale" and, shadowed, "shadow_map" on texture unit 1. They are all given here but "eye", which
 /// changes with every frame. Null, having said why on the standard error, when it does not build.
 omrin::GpuProgram* make_lit_program(omrin::Renderer* renderer, Lighting lighting, const omrin::vec4& tint,
-                                    bool textured);
+                                    bool textured, TexCoords texcoords = TexCoords::rows);
 
 /// Vertex colours times "tint", with points two pixels wide for each unit of a position's w: for the
 /// particles, the grid and the graph.
