@@ -142,11 +142,17 @@ TEST(JpegReadBack, IndependentDecoderSeesTheSourceWithinJpegError) {
                   }),
          4, 1},
         {"saturated blocks", image_of(64, 16, PF_RGB_U8, saturated), 3, 1},
-        {"edges that fill the buffer", vertical_edges(512, 512, edges_that_fill_the_buffer), 4, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         expect_read_back_within(c.image, c.largest, c.mean);
+    }
+}
+
+TEST(JpegReadBack, IndependentDecoderReadsCodedDataThatReachTheEndOfTheWritersBuffer) {
+    for (const EdgesPicture& picture : edges_that_fill_the_buffer) {
+        SCOPED_TRACE(picture);
+        expect_read_back_within(vertical_edges(picture), 4, 0.5);
     }
 }
 
