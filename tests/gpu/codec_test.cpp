@@ -7,6 +7,7 @@
 #include <omrin/gpu/material.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -346,16 +347,23 @@ TEST_F(ImageFiles, WrittenJpegReadsBackWithinJpegError) {
 }
 
 TEST_F(ImageFiles, CodedDataThatReachTheEndOfTheWritersBufferAreWrittenWhole) {
-    Image edges = vertical_edges(512, 512, edges_that_fill_the_buffer);
-    const Picture read = decode(jpeg_of(edges, dir));
-    ASSERT_EQ(read.width, 512);
-    ASSERT_EQ(read.height, 512);
-    int strays = 0;
-    for (size_t i = 0; i < read.pixels.size(); ++i) {
-        const int source = edges.get_u8_ptr()[i];
-        strays += !testing::Value(read.pixels[i], IsAbout({u8(source), u8(source), u8(source)}, 4));
+    for (const EdgesPicture& picture : edges_that_fill_the_buffer) {
+        SCOPED_TRACE(picture);
+        Image edges = vertical_edges(picture);
+        const Picture read = decode(jpeg_of(edges, dir));
+        if (read.width != int(picture.width) || read.height != int(picture.height)) {
+            ADD_FAILURE() << "read back as " << read.width << " x " << read.height;
+            continue;
+        }
+        const auto near = [](u8 channel, int source) { return std::abs(channel - source) <= 4; };
+        int strays = 0;
+        for (size_t i = 0; i < read.pixels.size(); ++i) {
+            const int source = edges.get_u8_ptr()[i];
+            const Rgb pixel = read.pixels[i];
+            strays += !(near(pixel.r, source) && near(pixel.g, source) && near(pixel.b, source));
+        }
+        EXPECT_EQ(strays, 0);
     }
-    EXPECT_EQ(strays, 0);
 }
 
 /// FNV-1a, to pin a file in a line.

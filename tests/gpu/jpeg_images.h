@@ -3,6 +3,8 @@
 
 #include <omrin/gpu/image.h>
 
+#include <ostream>
+
 namespace omrin::test {
 
 /// One channel of 8 × 8 blocks, each black on one side of a vertical edge and white on the other, the edge's
@@ -27,8 +29,34 @@ inline Image vertical_edges(size_t width, size_t height, u32 seed) {
     return image;
 }
 
-/// Its coded data reach the end of the writer's 65,536-byte buffer with a drain of 9 bytes (7 and the 00
-/// after two FF bytes) that starts 8 bytes before the end, where a room of 8 bytes let it begin.
-constexpr u32 edges_that_fill_the_buffer = 42075;
+/// The arguments of one picture of vertical_edges().
+struct EdgesPicture {
+    size_t width;
+    size_t height;
+    u32 seed;
+};
+
+inline Image vertical_edges(const EdgesPicture& picture) {
+    return vertical_edges(picture.width, picture.height, picture.seed);
+}
+
+inline std::ostream& operator<<(std::ostream& out, const EdgesPicture& picture) {
+    return out << picture.width << " x " << picture.height << " edges of seed " << picture.seed;
+}
+
+/// Pictures whose coded data fill one of the writer's 65,536-byte buffers to 8 bytes before its end and then
+/// drain 9 bytes at once (7 and the 00 after two FF bytes), which a check for 8 bytes of room let begin and
+/// run past the end. Two meet the end of the first buffer, two the second and two the third.
+///
+/// Found by having the writer log where each drain began in its buffer, for the seeds 1 to 200,000 of
+/// 512 × 1344 pictures, and cutting each to the height its buffer end needs (the rows above it code alike at
+/// any height). About one buffer end in 9,000 is met so: of 270 million drains of 7,000 such pictures none
+/// was longer than 9 bytes, and one in 1,600 that long. Whatever alters the coded bytes moves the drains of
+/// every picture, and most likely shows in WrittenJpegBytesStayTheSame too: then find new pictures the same
+/// way.
+constexpr EdgesPicture edges_that_fill_the_buffer[] = {
+    {512, 512, 42075}, {512, 512, 60827},  {512, 896, 1133},
+    {512, 896, 4254},  {512, 1344, 11527}, {512, 1344, 13020},
+};
 
 } // namespace omrin::test

@@ -104,6 +104,19 @@ u8 saturated(size_t x, size_t y, size_t c) {
     return block >= 8 ? (on ? 254 : 1) : (on ? 255 : 0);
 }
 
+/// Writes the image, reads it back with libjpeg and checks how far it strays.
+void expect_read_back_within(Image image, int largest, double mean) {
+    TempDir dir;
+    const std::string file = dir.path("written.jpg");
+    ASSERT_TRUE(ImageCodecStb().save_image_to_file(&image, file.c_str()));
+    const Decoded decoded = decode_with_libjpeg(dir.read("written.jpg"));
+    ASSERT_EQ(decoded.width, int(image.width));
+    ASSERT_EQ(decoded.height, int(image.height));
+    const Stray stray = stray_of(decoded, image);
+    EXPECT_LE(stray.largest, largest);
+    EXPECT_LE(stray.mean, mean);
+}
+
 TEST(JpegReadBack, IndependentDecoderSeesTheSourceWithinJpegError) {
     const struct {
         const char* name;
@@ -129,20 +142,17 @@ TEST(JpegReadBack, IndependentDecoderSeesTheSourceWithinJpegError) {
                   }),
          4, 1},
         {"saturated blocks", image_of(64, 16, PF_RGB_U8, saturated), 3, 1},
-        {"edges that fill the buffer", vertical_edges(512, 512, edges_that_fill_the_buffer), 4, 0.5},
     };
-    TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Image image = c.image;
-        const std::string file = dir.path("written.jpg");
-        ASSERT_TRUE(ImageCodecStb().save_image_to_file(&image, file.c_str()));
-        const Decoded decoded = decode_with_libjpeg(dir.read("written.jpg"));
-        ASSERT_EQ(decoded.width, int(image.width));
-        ASSERT_EQ(decoded.height, int(image.height));
-        const Stray stray = stray_of(decoded, image);
-        EXPECT_LE(stray.largest, c.largest);
-        EXPECT_LE(stray.mean, c.mean);
+        expect_read_back_within(c.image, c.largest, c.mean);
+    }
+}
+
+TEST(JpegReadBack, IndependentDecoderReadsCodedDataThatReachTheEndOfTheWritersBuffer) {
+    for (const EdgesPicture& picture : edges_that_fill_the_buffer) {
+        SCOPED_TRACE(picture);
+        expect_read_back_within(vertical_edges(picture), 4, 0.5);
     }
 }
 
