@@ -346,25 +346,27 @@ TEST_F(ImageFiles, WrittenJpegReadsBackWithinJpegError) {
     EXPECT_THAT(read.at(8, 2), IsAbout({90, 90, 90}, 2));
 }
 
-TEST_F(ImageFiles, CodedDataThatReachTheEndOfTheWritersBufferAreWrittenWhole) {
-    for (const EdgesPicture& picture : edges_that_fill_the_buffer) {
-        SCOPED_TRACE(picture);
-        Image edges = vertical_edges(picture);
-        const Picture read = decode(jpeg_of(edges, dir));
-        if (read.width != int(picture.width) || read.height != int(picture.height)) {
-            ADD_FAILURE() << "read back as " << read.width << " x " << read.height;
-            continue;
-        }
-        const auto near = [](u8 channel, int source) { return std::abs(channel - source) <= 4; };
-        int strays = 0;
-        for (size_t i = 0; i < read.pixels.size(); ++i) {
-            const int source = edges.get_u8_ptr()[i];
-            const Rgb pixel = read.pixels[i];
-            strays += !(near(pixel.r, source) && near(pixel.g, source) && near(pixel.b, source));
-        }
-        EXPECT_EQ(strays, 0);
+// One test a picture, so that a run that aborts on one still names it.
+class BufferEnds : public ImageFiles, public testing::WithParamInterface<EdgesPicture> {};
+
+TEST_P(BufferEnds, CodedDataThatReachTheEndOfTheWritersBufferAreWrittenWhole) {
+    const EdgesPicture& picture = GetParam();
+    Image edges = vertical_edges(picture);
+    const Picture read = decode(jpeg_of(edges, dir));
+    ASSERT_EQ(read.width, int(picture.width));
+    ASSERT_EQ(read.height, int(picture.height));
+    const auto near = [](u8 channel, int source) { return std::abs(channel - source) <= 4; };
+    int strays = 0;
+    for (size_t i = 0; i < read.pixels.size(); ++i) {
+        const int source = edges.get_u8_ptr()[i];
+        const Rgb pixel = read.pixels[i];
+        strays += !(near(pixel.r, source) && near(pixel.g, source) && near(pixel.b, source));
     }
+    EXPECT_EQ(strays, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EdgePictures, BufferEnds, testing::ValuesIn(edges_that_fill_the_buffer),
+                         edges_picture_name);
 
 /// FNV-1a, to pin a file in a line.
 u64 checksum(const std::string& bytes) {

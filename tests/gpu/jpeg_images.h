@@ -3,7 +3,10 @@
 
 #include <omrin/gpu/image.h>
 
+#include <gtest/gtest.h>
+
 #include <ostream>
+#include <string>
 
 namespace omrin::test {
 
@@ -42,6 +45,12 @@ inline Image vertical_edges(const EdgesPicture& picture) {
 
 inline std::ostream& operator<<(std::ostream& out, const EdgesPicture& picture) {
     return out << picture.width << " x " << picture.height << " edges of seed " << picture.seed;
+}
+
+/// The name of a parameterised test's case: "512x896_seed1133".
+inline std::string edges_picture_name(const testing::TestParamInfo<EdgesPicture>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_seed" +
+           std::to_string(info.param.seed);
 }
 
 /// Pictures whose coded data fill one of the writer's 65,536-byte buffers to 8 bytes before its end and then

@@ -149,12 +149,14 @@ TEST(JpegReadBack, IndependentDecoderSeesTheSourceWithinJpegError) {
     }
 }
 
-TEST(JpegReadBack, IndependentDecoderReadsCodedDataThatReachTheEndOfTheWritersBuffer) {
-    for (const EdgesPicture& picture : edges_that_fill_the_buffer) {
-        SCOPED_TRACE(picture);
-        expect_read_back_within(vertical_edges(picture), 4, 0.5);
-    }
+class JpegReadBackAtBufferEnds : public testing::TestWithParam<EdgesPicture> {};
+
+TEST_P(JpegReadBackAtBufferEnds, IndependentDecoderReadsCodedDataThatReachTheEndOfTheWritersBuffer) {
+    expect_read_back_within(vertical_edges(GetParam()), 4, 0.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(EdgePictures, JpegReadBackAtBufferEnds,
+                         testing::ValuesIn(edges_that_fill_the_buffer), edges_picture_name);
 
 } // namespace
 } // namespace omrin::test
