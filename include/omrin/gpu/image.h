@@ -12,7 +12,8 @@ namespace omrin {
 
 class CodecPixels;
 
-/// A block of pixels in CPU memory: tightly packed rows, row 0 first (the top row of a decoded file).
+/// A block of pixels in CPU memory: tightly packed rows, row 0 first (the top row of a decoded or written
+/// file, and the bottom row of a read-back).
 ///
 /// The 8-bit formats live in the 8-bit buffer or, behind it, in a buffer still held by the codec that decoded
 /// them; the float formats, the 16-bit ones included, live in the buffer of 32-bit floats. BGR and BGRA are

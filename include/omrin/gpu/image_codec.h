@@ -26,7 +26,7 @@ public:
                                         PIXEL_FORMAT requested) = 0;
     ///@}
 
-    /// Encodes the image into a file; false on failure.
+    /// Encodes the image into a file, row 0 at the top; false on failure.
     virtual bool save_image_to_file(Image* image, const char* filename) = 0;
 
     /// Frees the buffer that a load without copy left in the image.

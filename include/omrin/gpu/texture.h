@@ -118,6 +118,7 @@ public:
     /// \name Reading a picture back into the CPU pixels
     /// Rows arrive bottom first. The image is recreated when its size or layout does not suit. The pixels are
     /// not marked dirty, and `index` is not used. The framebuffer is read at the size of the viewport.
+    /// TextureMgr::write_texture_2d_to_file() writes row 0 at the top of the file: flip_vertical() first.
     ///@{
     bool update_pixmap_rgb_u8_from_render_target(RenderTarget* target, size_t index);
     bool update_pixmap_rgba_u8_from_render_target(RenderTarget* target, size_t index);

@@ -17,6 +17,10 @@ struct TextureMgrData;
 ///
 /// Files go through the codec with the current name and, if that fails, through the one named "stb".
 ///
+/// Images are decoded top row first and uploaded as they stand, so a texture coordinate v = 0 samples the
+/// image's top row. 3DS and OBJ files put v = 0 at the bottom: to show a loaded model's textures upright a
+/// program samples `texture(tex0, vec2(uv.x, 1.0 - uv.y))`, or the host flips each image before its upload.
+///
 /// The loaders take a `copy` flag. With it the texture gets pixels of its own; without, it uses the codec's
 /// buffer, which saves a copy but cannot be filled or painted on. That buffer goes back to the codec when the
 /// last texture or image lets go of it. If the codec is unregistered before then, the pixels move to memory
@@ -106,7 +110,9 @@ public:
     /// The built-in codec writes a JPEG whatever the file's extension.
     ///@{
 
-    /// Saves the CPU pixels of a 2D texture.
+    /// Saves the CPU pixels of a 2D texture, row 0 as the top row of the file. A read-back gives the bottom
+    /// row of the frame first (Texture::update_pixmap_rgba_u8_from_framebuffer(), RenderTarget and Renderer
+    /// read-backs), so flip it (Texture::flip_vertical()) before writing it, or the file is upside down.
     bool write_texture_2d_to_file(Texture* texture, const char* filename);
 
     /// Saves the back buffer, upright and at the size of the viewport. Call it before swapping.

@@ -145,6 +145,12 @@ public:
     /// it from `model_dir` followed directly by `file`. The directories, each ending with its separator, are
     /// handed to the loader first; null keeps those it had. The model has no reference: the caller adds one.
     /// Null for a null file name, or when no loader could read the file, which leaves no model behind.
+    ///
+    /// A file that a loader reads but that holds no triangle gives a model without meshes, not null: an OBJ
+    /// file of points or lines only, or one in UTF-16, which the own reader refuses and ObjLoaderV2 reads, or
+    /// a 3DS file whose meshes have no faces. Texture coordinates are kept as the file gives them, with v = 0
+    /// at the bottom of the image, while a texture holds its image top row first at v = 0: sample (u, 1 - v)
+    /// to show a loaded model's textures upright (see TextureMgr).
     ///@{
     /// Tries every model loader, in list order, until one succeeds.
     Model* load_model_from_file(const MeshDataVertexAttribsAllocParams& params, const char* file,

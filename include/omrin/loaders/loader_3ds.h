@@ -12,7 +12,9 @@ namespace omrin {
 /// The file name must be at least 5 characters long and end in "3ds", in any letter case. The file's Z-up
 /// coordinates become Y-up as (x, z, -y). Materials are taken from the material manager by exact name, or
 /// created there; texture file names are only queued on them (see
-/// Material::async_loading_add_texture_filename). Each mesh is placed by its instance node, starting from the
+/// Material::async_loading_add_texture_filename). Texture coordinates are kept as (u, v): the file's v = 0 is
+/// the bottom of its image and the uploaded texture's v = 0 the image's top row, so a program that samples
+/// (u, 1 - v) shows the textures upright. Each mesh is placed by its instance node, starting from the
 /// file's own vertices, and has unit vertex and face normals. Materials, meshes, nodes and cameras come in
 /// the order of the file, nodes depth first; a node of another kind, such as a camera or light node, is
 /// skipped together with the nodes below it. A file without mesh instance nodes places each of its meshes

@@ -1,5 +1,10 @@
 /// \file
 /// The two built-in loaders of Wavefront OBJ files and their MTL material libraries.
+///
+/// Both keep the texture coordinates as the file gives them, v = 0 at the bottom of the image, while the
+/// uploaded texture holds the image's top row at v = 0: a program that samples (u, 1 - v) shows the textures
+/// upright. A file of points or lines only, which the own reader refuses, gives ObjLoaderV2 a model without
+/// meshes.
 #pragma once
 
 #include <omrin/core/base.h>

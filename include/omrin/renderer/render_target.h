@@ -69,7 +69,8 @@ public:
 
     /// \name Reading back
     /// Copies the first colour texture to `dst`, which must hold width x height pixels of 3 or 4 bytes. Rows
-    /// are packed, the bottom one first. False for a multisample target and one with no colour texture.
+    /// are packed, the bottom one first: an image file, which is written row 0 at the top, needs them
+    /// flipped. False for a multisample target and one with no colour texture.
     ///@{
     virtual bool read_color_texture_rgb_u8(unsigned char* dst) = 0;
     virtual bool read_color_texture_rgba_u8(unsigned char* dst) = 0;

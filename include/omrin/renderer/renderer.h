@@ -211,7 +211,8 @@ public:
     /// may be null.
     virtual u32 get_framebuffer_rgba_u8_size(u32* bytes, u32* width, u32* height) const = 0;
     /// Copies an area of the viewport's size, from the lower left corner of the back buffer, to `dst`. Rows
-    /// are packed, the bottom one first.
+    /// are packed, the bottom one first: an image file, which is written row 0 at the top, needs them
+    /// flipped.
     virtual void read_framebuffer_rgba_u8(void* dst) = 0;
     ///@}
 

@@ -193,7 +193,8 @@ public:
     void set_all_materials_texture_unit_offset(size_t offset, Node* node = nullptr);
 
     /// Loads the texture files queued on the materials, descending like a setter, and counts those loaded.
-    /// The arguments are those of Material::async_loading_process_all_texture_filenames().
+    /// The arguments are those of Material::async_loading_process_all_texture_filenames(). Each texture holds
+    /// its image top row first, where a model file's v = 1 is: sample (u, 1 - v) to show it upright.
     size_t async_texture_loading_process_all_materials(Renderer* renderer, const char* directory,
                                                        PIXEL_FORMAT format, bool flag, Node* node = nullptr);
     ///@}

@@ -122,8 +122,19 @@ public:
     Scene* get_scene(int id) const;
     ///@}
 
-    /// Releases the scene's tree, with `renderer` freeing the GPU objects, and deletes the scene. Programs,
-    /// materials and textures in the tree go back through their managers. False for a scene not held here.
+    /// Releases the scene's tree, with `renderer` freeing the GPU objects, and deletes the scene. False for a
+    /// scene not held here.
+    ///
+    /// The root and every node below it give back the tree's reference: those that nothing else holds are
+    /// destroyed, with their GPU objects (a mesh's buffers). What stays the host's:
+    /// - A material that a mesh uses is not in the tree. The mesh gives back its reference, and the material
+    ///   stays listed in MaterialMgr, with its program and textures and their GL objects, until the host
+    ///   releases it through the manager, or core::stop() releases what the managers still hold.
+    /// - A program, material or texture that is itself in the tree (through Node::add_child) gives back the
+    ///   tree's reference and leaves its manager's list, but keeps the reference that the manager made it
+    ///   with, and its GL objects: the host releases it with Node::release(), as neither the manager nor
+    ///   core::stop() does any more.
+    /// - The cameras and models that the scene lists and the tree does not hold: the host kills them first.
     bool kill_scene(Renderer* renderer, Scene* scene);
 
     /// Kills every scene, oldest first. Returns true.
