@@ -49,16 +49,45 @@ std::string square_3ds() {
 
 class TexturedModel : public GlTest {
 protected:
+    TexturedModel() {
+        // The image file: red and blue on its top row, green and white on its bottom row.
+        files.write("painted.bmp", encode_bmp(Picture{2, 2, {red, blue, green, white}, {}}));
+        files.write("square.mtl", "newmtl painted\nKd 1 1 1\nmap_Kd painted.bmp\n");
+        files.write("square.obj", square_obj);
+        files.write("square.3ds", square_3ds());
+    }
+
+    /// Draws the model with `painted` sampling its texture at (u, v), or at (u, 1 - v) when `turn`, and says
+    /// whether the image shows upright: its top row at the top of the square, where the file's v is 1.
+    void expect_drawn(Model& model, Material& painted, bool turn, bool upright) {
+        const std::string text = program_text(turn);
+        GpuProgram* program = GpuProgramMgr::get().create_gpu_program_from_memory(renderer, text.c_str(),
+                                                                                  text.size(), "textured");
+        ASSERT_NE(program, nullptr);
+        painted.set_gpu_program(program);
+        clear();
+        model.render(renderer);
+        const Frame frame = read();
+        // The frame's (0, 0) is its bottom left, where the square's v is 0.
+        EXPECT_THAT(frame.pixel(width / 4, height / 4), IsAbout(upright ? green : red, 8));
+        EXPECT_THAT(frame.pixel(3 * width / 4, height / 4), IsAbout(upright ? white : blue, 8));
+        EXPECT_THAT(frame.pixel(width / 4, 3 * height / 4), IsAbout(upright ? red : green, 8));
+        painted.set_gpu_program(nullptr);
+        renderer->gpu_program_unbind();
+        GpuProgramMgr::get().release_resource(renderer, program);
+    }
+
+    void release(HeldModel& model) {
+        model->release(renderer);
+        model.release();
+        MaterialMgr::get().release_all_resources(renderer);
+        TextureMgr::get().release_all_resources(renderer);
+    }
+
     TempDir files;
 };
 
 TEST_F(TexturedModel, SamplesItsQueuedTextureTopRowAtVZeroUnlessTheShaderTurnsIt) {
-    // The image file: red and blue on its top row, green and white on its bottom row.
-    Picture quarters{2, 2, {red, blue, green, white}, {}};
-    files.write("painted.bmp", encode_bmp(quarters));
-    files.write("square.mtl", "newmtl painted\nKd 1 1 1\nmap_Kd painted.bmp\n");
-    files.write("square.obj", square_obj);
-    files.write("square.3ds", square_3ds());
     struct Loading {
         const char* loader;
         const char* file;
@@ -85,32 +114,30 @@ TEST_F(TexturedModel, SamplesItsQueuedTextureTopRowAtVZeroUnlessTheShaderTurnsIt
         Mesh& square = *dynamic_cast<Mesh*>(model->get_child(0));
         if (square.get_num_materials() == 0) square.add_material(painted);
 
-        for (const bool flip : {false, true}) {
-            SCOPED_TRACE(flip ? "sampling (u, 1 - v)" : "sampling (u, v)");
-            const std::string text = program_text(flip);
-            GpuProgram* program = GpuProgramMgr::get().create_gpu_program_from_memory(
-                renderer, text.c_str(), text.size(), "textured");
-            ASSERT_NE(program, nullptr);
-            painted->set_gpu_program(program);
-            clear();
-            model->render(renderer);
-            const Frame frame = read();
-            // The frame's (0, 0) is its bottom left, where the square's v is 0.
-            const Rgb bottom_left = frame.pixel(width / 4, height / 4);
-            const Rgb bottom_right = frame.pixel(3 * width / 4, height / 4);
-            const Rgb top_left = frame.pixel(width / 4, 3 * height / 4);
-            EXPECT_THAT(bottom_left, IsAbout(flip ? green : red, 8));
-            EXPECT_THAT(bottom_right, IsAbout(flip ? white : blue, 8));
-            EXPECT_THAT(top_left, IsAbout(flip ? red : green, 8));
-            painted->set_gpu_program(nullptr);
-            renderer->gpu_program_unbind();
-            GpuProgramMgr::get().release_resource(renderer, program);
+        for (const bool turn : {false, true}) {
+            SCOPED_TRACE(turn ? "sampling (u, 1 - v)" : "sampling (u, v)");
+            expect_drawn(*model, *painted, turn, turn);
         }
-        model->release(renderer);
-        model.release();
-        MaterialMgr::get().release_all_resources(renderer);
-        TextureMgr::get().release_all_resources(renderer);
+        release(model);
     }
+}
+
+TEST_F(TexturedModel, ShowsUprightWhenTheHostFlipsTheImageBeforeItsUpload) {
+    Kernel::get()->set_current_3d_obj_loader_name("ObjLoaderV1");
+    HeldModel model = hold(aux::load_model_from_file_obj(MeshDataVertexAttribsAllocParams(), "square.obj",
+                                                         files.path().c_str(), nullptr));
+    ASSERT_TRUE(model);
+    Material* painted = model->get_material_by_name("painted");
+    ASSERT_NE(painted, nullptr);
+    painted->async_loading_clear_texture_filenames_list();
+    Texture* texture =
+        TextureMgr::get().create_texture_2d_from_file(files.path("painted.bmp").c_str(), true, PF_RGB_U8);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->flip_vertical(false));
+    ASSERT_TRUE(texture->upload(renderer));
+    painted->add_texture(texture);
+    expect_drawn(*model, *painted, false, true);
+    release(model);
 }
 
 } // namespace
