@@ -334,7 +334,7 @@ TEST_F(Loader3ds, CamerasKeepTheFilesFarRangeWhenTheirNearIsUnusable) {
     files.write("ranges.3ds", file_3ds(chunks));
     HeldScene scene = new_scene();
     ASSERT_TRUE(
-        kernel.load_scene_from_file_lib3ds_v1(scene.get(), "ranges.3ds", model_dir().c_str(), "camera"));
+        kernel.load_scene_from_file_lib3ds_v1(scene.get(), "ranges.3ds", model_dir().c_str(), nullptr));
     ASSERT_EQ(scene->camera_get_num(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(testing::Message() << "file's ranges " << cases[i].znear << ", " << cases[i].zfar);
